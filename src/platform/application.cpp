@@ -1,0 +1,66 @@
+// Start-up and shut-down of the layer over the host's application object.
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QApplication> g_application;
+
+// Qt parses options such as -name or -style out of argv; the program's own
+// command line must reach the program untouched, so Qt sees the program name only.
+int g_qtArgc = 1;
+char g_programName[] = "vesk";
+char* g_qtArgv[] = {g_programName, nullptr};
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt's own diagnostics (font and display chatter) are not the program's output.
+void QuietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg || HasEnv("VESK_QT_DEBUG"))
+        std::fprintf(stderr, "qt: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+bool PlatformStartup(int&, char**, DisplayMode mode) {
+    qInstallMessageHandler(QuietMessageHandler);
+    bool chosenByUser = HasEnv("QT_QPA_PLATFORM");
+    bool haveDisplay = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+    if (!chosenByUser) {
+        if (mode == DisplayMode::Interactive && !haveDisplay) {
+            std::fprintf(stderr, "vesk: no display to open the command bar on "
+                                 "(set DISPLAY or WAYLAND_DISPLAY, or give a command line)\n");
+            return false;
+        }
+        // A display that cannot be reached falls back to none; a headless run
+        // still uses a display when there is one, for the clipboard.
+        setenv("QT_QPA_PLATFORM", haveDisplay ? "xcb;wayland;offscreen" : "offscreen", 1);
+    }
+    g_application = std::make_unique<QApplication>(g_qtArgc, g_qtArgv);
+    if (!chosenByUser && mode == DisplayMode::Interactive &&
+        QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "vesk: cannot open the display\n");
+        g_application.reset();
+        return false;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+void PlatformShutdown() { g_application.reset(); }
+
+HINSTANCE GetProgramInstance() {
+    // One program, one instance: any stable non-null value serves as its handle.
+    static char instance;
+    return reinterpret_cast<HINSTANCE>(&instance);
+}
