@@ -1,9 +1,10 @@
 // Start-up and shut-down of the layer over the host's application object.
+#include "platform/controls_internal.h"
 #include "platform/system.h"
+#include "platform/window_internal.h"
 
 #include <QApplication>
 #include <QStyleFactory>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -54,10 +55,17 @@ bool PlatformStartup(int&, char**, DisplayMode mode) {
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    layer::RegisterBuiltinClasses();
+    layer::InstallInputRouter();
     return true;
 }
 
-void PlatformShutdown() { g_application.reset(); }
+void PlatformShutdown() {
+    if (!g_application)
+        return;
+    layer::DestroyAll();
+    g_application.reset();
+}
 
 HINSTANCE GetProgramInstance() {
     // One program, one instance: any stable non-null value serves as its handle.

@@ -93,5 +93,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 
 // Procedure instances are the procedures themselves on the host.
-template <class Proc> Proc MakeProcInstance(Proc proc, HINSTANCE) { return proc; }
+template <class Proc> Proc MakeProcInstance(Proc proc, HINSTANCE) {
+    return proc;
+}
 template <class Proc> void FreeProcInstance(Proc) {}

@@ -1,0 +1,42 @@
+// Hooks of the layer for tests: message boxes answered at once, host input
+// simulated as the user would give it, and pictures of windows. Tests drive
+// windows through these and the layer's own functions, never through the
+// toolkit.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <functional>
+#include <string>
+
+struct MessageBoxCall {
+    HWND owner = nullptr;
+    std::string text;
+    std::string caption;
+    UINT type = 0;
+};
+
+// While a hook is set, MessageBox shows nothing and returns the hook's answer.
+void SetMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+
+// Host input to the window that has the focus, as the user types it. The keys
+// arrive through the message queue; pump or run a loop to have them handled.
+void TestPressKey(WPARAM virtualKey, bool shift = false, bool control = false, bool alt = false);
+void TestTypeText(const std::string& text);
+// A mouse click (or double click) on a window, at a point of its client area
+// (the centre when none is given).
+void TestClick(HWND hwnd);
+void TestDoubleClickListItem(HWND list, int index);
+// Runs a scroll-bar gesture on a window's bar: an action code (SB_LINEDOWN ...),
+// or a drag of the thumb to a position followed by its release.
+void TestScrollBarAction(HWND hwnd, int bar, WPARAM code);
+void TestDragThumb(HWND hwnd, int bar, int position, bool release);
+// Dispatches everything waiting, the host's events included.
+void TestPumpMessages();
+// Runs a function once the next modal dialog has been initialised (a test
+// types into it and closes it from there).
+void OnNextDialog(std::function<void(HWND dialog)> action);
+// The window's picture as the screen would show it, saved to a PNG file.
+bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
+// The colour of a pixel of the window's client area, as 0xRRGGBB.
+unsigned TestPixel(HWND hwnd, int x, int y);
