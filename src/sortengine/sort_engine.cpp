@@ -5,16 +5,16 @@
 #include "sortengine/run_merger.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
 
-// What one record costs in the work block besides its bytes: its slot, and room
-// for the stable sort's merge buffer.
-constexpr std::size_t kSlotCost = 2 * 24;
 // The smallest read buffer a run gets in a merge; more runs than the work block
 // has room for at this size are first merged in passes through a second file.
 constexpr std::size_t kMinRunBuffer = 4096;
+// Larger positions lie past the end of any record anyway; the cap keeps the
+// arithmetic on them from overflowing.
 constexpr int kMaxPosition = 100'000'000;
 
 const char* const kValidationMessages[] = {
@@ -53,9 +53,7 @@ const char* SortValidationMessage(int code) {
     return kValidationMessages[code];
 }
 
-SortEngine::SortEngine(std::size_t workBlockSize) : m_blockSize(workBlockSize) {
-    static_assert(sizeof(Slot) * 2 == kSlotCost);
-}
+SortEngine::SortEngine(std::size_t workBlockSize) : m_blockSize(workBlockSize) {}
 
 SortEngine::~SortEngine() = default;
 

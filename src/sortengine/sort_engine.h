@@ -102,6 +102,9 @@ class SortEngine {
         std::size_t offset;
         std::size_t length;
     };
+    // What one record costs in the work block besides its bytes: its slot, and
+    // room for the stable sort's merge buffer.
+    static constexpr std::size_t kSlotCost = 2 * sizeof(Slot);
 
     bool Fits(std::size_t length) const;
     void Keep(std::string_view record);
