@@ -1,0 +1,52 @@
+#include "sortengine/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+
+} // namespace
+
+LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kReadSize) {}
+
+std::optional<std::string_view> LineReader::Next() {
+    for (;;) {
+        const char* start = m_buffer.data() + m_scanned;
+        const void* feed = std::memchr(start, '\n', m_end - m_scanned);
+        if (feed != nullptr) {
+            std::size_t lineEnd = static_cast<const char*>(feed) - m_buffer.data() + 1;
+            std::string_view line(m_buffer.data() + m_begin, lineEnd - m_begin);
+            m_begin = m_scanned = lineEnd;
+            return line;
+        }
+        m_scanned = m_end;
+        if (m_atEnd || !ReadMore()) {
+            if (m_begin == m_end)
+                return std::nullopt;
+            std::string_view line(m_buffer.data() + m_begin, m_end - m_begin);
+            m_begin = m_scanned = m_end;
+            return line;
+        }
+    }
+}
+
+// Moves the unfinished line to the front (growing the buffer when the line fills
+// it) and reads more behind it; false when nothing more came.
+bool LineReader::ReadMore() {
+    std::size_t kept = m_end - m_begin;
+    if (m_begin > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_begin = 0;
+    m_scanned = m_end = kept;
+    if (m_buffer.size() - kept < kReadSize)
+        m_buffer.resize(std::max(2 * m_buffer.size(), kept + kReadSize));
+    std::size_t count = std::fread(m_buffer.data() + kept, 1, m_buffer.size() - kept, m_stream);
+    m_end += count;
+    if (count == 0) {
+        m_atEnd = true;
+        m_failed = std::ferror(m_stream) != 0;
+    }
+    return count > 0;
+}

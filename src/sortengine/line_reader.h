@@ -1,0 +1,30 @@
+// Reads a C stream line by line, each line whole whatever its length and with
+// the line feed that ended it (the last line may have none). Bytes are taken as
+// they are, NUL bytes included.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class LineReader {
+  public:
+    explicit LineReader(std::FILE* stream);
+
+    // The next line, valid until the next call; none at the end of the stream
+    // or on a read error (see Failed).
+    std::optional<std::string_view> Next();
+    bool Failed() const { return m_failed; }
+
+  private:
+    bool ReadMore();
+
+    std::FILE* m_stream;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_scanned = 0;
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};

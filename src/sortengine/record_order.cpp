@@ -1,0 +1,136 @@
+#include "sortengine/record_order.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+unsigned char FoldedByte(char c) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// A position of a key in a record: the field start plus the offset, kept inside
+// the record; none when the record lacks the field.
+std::optional<std::size_t> KeyPosition(std::string_view record, int field, int offset,
+                                       char separator, std::size_t whenNoField) {
+    if (field == 0)
+        return whenNoField;
+    std::ptrdiff_t start = FieldPosition(record, field, separator);
+    if (start < 0)
+        return std::nullopt;
+    return std::min(record.size(), static_cast<std::size_t>(start) + offset);
+}
+
+} // namespace
+
+std::ptrdiff_t FieldPosition(std::string_view text, int n, char separator) {
+    std::size_t i = 0;
+    int counted = 0;
+    while (counted < n && i < text.size()) {
+        while (i < text.size() && text[i] == separator)
+            ++i;
+        while (i < text.size() && text[i] != separator)
+            ++i;
+        if (i < text.size())
+            ++i;
+        // A field that runs into the end of the text is the last one: there is
+        // nothing after it to start a key at.
+        if (i >= text.size())
+            break;
+        ++counted;
+    }
+    return counted == n ? static_cast<std::ptrdiff_t>(i) : -1;
+}
+
+int CompareText(std::string_view a, std::string_view b, bool fold) {
+    std::size_t common = std::min(a.size(), b.size());
+    if (fold) {
+        for (std::size_t i = 0; i < common; ++i) {
+            int difference = FoldedByte(a[i]) - FoldedByte(b[i]);
+            if (difference != 0)
+                return difference;
+        }
+    } else if (common > 0) {
+        int result = std::memcmp(a.data(), b.data(), common);
+        if (result != 0)
+            return result < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+std::optional<std::string_view> RecordOrder::KeyText(std::string_view record,
+                                                     const SortKey& key) const {
+    auto start = KeyPosition(record, key.startField, key.startOffset, separator, 0);
+    auto end = KeyPosition(record, key.endField, key.endOffset, separator, record.size());
+    if (!start || !end)
+        return std::nullopt;
+    std::size_t span = *end > *start ? *end - *start : 0;
+    // Skipping blanks moves the key without shortening it: it keeps its span.
+    std::string_view rest = record.substr(*start);
+    if (SkipsBlanks(key))
+        rest = SkipBlanks(rest);
+    return rest.substr(0, span);
+}
+
+int RecordOrder::Compare(std::string_view a, std::string_view b) const {
+    if (keys.empty()) {
+        if (ignoreBlanks != 0) {
+            a = SkipBlanks(a);
+            b = SkipBlanks(b);
+        }
+        int result = CompareText(a, b, fold != 0);
+        return order == 'd' ? -result : result;
+    }
+    for (const SortKey& key : keys) {
+        auto keyA = KeyText(a, key);
+        auto keyB = KeyText(b, key);
+        // A missing key sorts first whatever the order, and two records that
+        // both lack it are equal: the later keys are not looked at.
+        if (!keyA || !keyB)
+            return keyA ? 1 : (keyB ? -1 : 0);
+        int result = CompareText(*keyA, *keyB, Folded(key));
+        if (result != 0)
+            return Descending(key) ? -result : result;
+    }
+    return 0;
+}
+
+std::uint64_t RecordOrder::Prefix(std::string_view record) const {
+    std::string_view unit = record;
+    bool folded = fold != 0;
+    bool descending = order == 'd';
+    if (keys.empty()) {
+        if (ignoreBlanks != 0)
+            unit = SkipBlanks(record);
+    } else {
+        auto key = KeyText(record, keys.front());
+        if (!key)
+            return kKeyMissing;
+        unit = *key;
+        folded = Folded(keys.front());
+        descending = Descending(keys.front());
+    }
+    // The top byte sets present keys above missing ones; the seven bytes below
+    // hold the unit's first bytes, padded with 0 (a shorter unit sorts first),
+    // inverted when descending.
+    std::uint64_t prefix = 1;
+    for (std::size_t i = 0; i < 7; ++i) {
+        unsigned char byte = 0;
+        if (i < unit.size())
+            byte = folded ? FoldedByte(unit[i]) : static_cast<unsigned char>(unit[i]);
+        prefix = prefix << 8 | (descending ? 0xFFu - byte : byte);
+    }
+    return prefix;
+}
