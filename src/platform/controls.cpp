@@ -612,6 +612,12 @@ class StaticControl : public Window {
         frame = client = widget;
     }
 
+    // An icon static takes the icon's size, whatever size it was given.
+    void AdjustPlacement() override {
+        if ((style & SS_TYPEMASK) == SS_ICON)
+            frame->resize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    }
+
     LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_SETTEXT:
@@ -814,7 +820,8 @@ class ComboBoxControl : public Window {
   public:
     using Window::Window;
 
-    DWORD Type() const { return style & CBS_TYPEMASK; }
+    // A combo box without a kind is a simple one.
+    DWORD Type() const { return (style & CBS_TYPEMASK) == 0 ? CBS_SIMPLE : style & CBS_TYPEMASK; }
 
     void MakeWidgets(QWidget* parentClient) override {
         HWND hwnd = handle;

@@ -439,7 +439,7 @@ class ScriptReader {
             {"AUTORADIOBUTTON", "button", BS_AUTORADIOBUTTON, true},
             {"GROUPBOX", "button", BS_GROUPBOX, true},
             {"LISTBOX", "listbox", LBS_NOTIFY | WS_BORDER, false},
-            {"COMBOBOX", "combobox", CBS_SIMPLE | WS_TABSTOP, false},
+            {"COMBOBOX", "combobox", WS_TABSTOP, false},
         };
         Tokenizer::Token keyword = Expect(Kind::Name, "a control statement");
         DialogItemTemplate item;

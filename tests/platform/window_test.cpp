@@ -245,6 +245,7 @@ TEST_F(WindowTest, PropertiesTextAndClassIcon) {
     EXPECT_EQ(GetClassName(hwnd, text, sizeof text), 10);
     EXPECT_STREQ(text, "TestWindow");
 
+    EXPECT_NE(LoadIcon(GetProgramInstance(), "VeskIcon"), nullptr);
     HICON icon = LoadIcon(GetProgramInstance(), IDI_APPLICATION);
     SetClassWord(hwnd, GCW_HICON, reinterpret_cast<LONG_PTR>(icon));
     EXPECT_EQ(GetClassWord(hwnd, GCW_HICON), reinterpret_cast<LONG_PTR>(icon));
