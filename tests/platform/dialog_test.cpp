@@ -334,6 +334,7 @@ TEST_F(DialogTest, AGreyedSystemMenuCloseKeepsTheWindowOpen) {
 }
 
 TEST(ModalDialog, ReturnsTheEndDialogValueWithTheOwnerDisabledMeanwhile) {
+    LoadSampleScript();
     HWND owner = CreateDialog(GetProgramInstance(), "sample", nullptr, SampleProc);
     ShowWindow(owner, SW_SHOWNORMAL);
     bool ownerEnabledDuring = true;
