@@ -66,14 +66,18 @@ BOOL SampleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void LoadSampleScript() {
+    static bool loaded = false;
+    std::string error;
+    if (!loaded)
+        ASSERT_TRUE(AddResourceScript(kSampleScript, &error)) << error;
+    loaded = true;
+}
+
 class DialogTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(AddResourceScript(kSampleScript, &error)) << error;
-    }
-
     void SetUp() override {
+        LoadSampleScript();
         g_commands.clear();
         g_endOn = -1;
         m_dialog = CreateDialog(GetProgramInstance(), "sample", nullptr, SampleProc);
