@@ -68,9 +68,10 @@ BOOL SampleProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void LoadSampleScript() {
     static bool loaded = false;
+    if (loaded)
+        return;
     std::string error;
-    if (!loaded)
-        ASSERT_TRUE(AddResourceScript(kSampleScript, &error)) << error;
+    ASSERT_TRUE(AddResourceScript(kSampleScript, &error)) << error;
     loaded = true;
 }
 
