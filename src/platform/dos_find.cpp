@@ -39,10 +39,6 @@ void TakeStat(Entry& entry, const struct stat& info) {
     DosPackHostTime(info.st_mtim.tv_sec, entry.date, entry.time);
 }
 
-bool IsHidden(const std::string& name) {
-    return name[0] == '.' && name != "." && name != "..";
-}
-
 } // namespace
 
 struct DosFindRecord::Listing {
@@ -103,7 +99,7 @@ struct DosFindRecord::Listing {
     // The attribute bits that need no more than the entry's kind and name.
     unsigned KindBits(Entry& entry) const {
         Resolve(entry);
-        unsigned bits = IsHidden(entry.name) ? FA_HIDDEN : 0;
+        unsigned bits = DosIsHiddenName(entry.name) ? FA_HIDDEN : 0;
         switch (entry.kind) {
         case Kind::Directory:
             return bits | FA_DIREC;
@@ -150,6 +146,10 @@ std::shared_ptr<DosFindRecord::Listing> ReadListing(const std::string& directory
 }
 
 } // namespace
+
+bool DosIsHiddenName(std::string_view name) {
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
 
 const std::string& DosFindRecord::Name() const {
     static const std::string none;

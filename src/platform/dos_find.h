@@ -24,6 +24,9 @@ constexpr unsigned FA_LABEL = 0x08;
 constexpr unsigned FA_DIREC = 0x10;
 constexpr unsigned FA_ARCH = 0x20;
 
+// The hidden rule: a name that begins with "." and is not "." or "..".
+bool DosIsHiddenName(std::string_view name);
+
 // The entry a find call found. Copies are cheap and stay valid after the
 // enumeration moves on. Size, date, time and the read-only bit are fetched from
 // the file system on first use, so a walk that only needs names and kinds pays
