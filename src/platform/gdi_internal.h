@@ -28,5 +28,7 @@ namespace layer {
 // character width and the character height.
 int BaseUnitX();
 int BaseUnitY();
+int BaseUnitXOf(const QFont& font);
+int BaseUnitYOf(const QFont& font);
 
 } // namespace layer
