@@ -1,0 +1,111 @@
+// The output window: a read-only, scrolling text window of the class "WStdIO"
+// that shows what utilities write to it, in the system's fixed-pitch font. It
+// keeps the most recent output in its text ring, so it can be repainted and
+// scrolled back at any time, and it collects typed characters in a keyboard
+// queue that nothing reads back.
+//
+// Every write also dispatches the waiting window messages, so the interface
+// stays live while a utility runs. The user may close an independent output
+// window at any time; later writes to its object only dispatch messages and
+// return -1.
+#pragma once
+
+#include "output/char_queue.h"
+#include "output/text_ring.h"
+#include "platform/win_types.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+// The window procedure of the class "WStdIO".
+LRESULT WSTDIOWINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+class WStdIO final : private TextRingListener {
+  public:
+    // Receives every text written with Printf or WinPrintf, as formatted, before
+    // the window interprets it.
+    using Echo = std::function<void(std::string_view text)>;
+
+    // Window styles of the two kinds of output window.
+    static constexpr DWORD kEmbeddedStyle =
+        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL;
+    static constexpr DWORD kIndependentStyle =
+        WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL;
+
+    // Creates the window with a text ring of bufferSize bytes; the class is
+    // registered on first use. Answers none only when the object itself cannot
+    // be had; check Created() before writing (an object that failed is simply
+    // destroyed).
+    static std::unique_ptr<WStdIO> Create(HINSTANCE instance, LPCSTR title, WORD bufferSize,
+                                          DWORD style, int x, int y, int width, int height,
+                                          HWND parent);
+    // Leaves an independent window to the user: the object lives until its
+    // window is closed (or goes at once when it is already gone).
+    static void StayOpen(std::unique_ptr<WStdIO> output);
+    // Destroys the window, if it still exists, and the buffers.
+    ~WStdIO();
+    WStdIO(const WStdIO&) = delete;
+    WStdIO& operator=(const WStdIO&) = delete;
+
+    // The window, the text ring and the line-start table all came into being.
+    bool Created() const { return m_created; }
+    // The window; none once it has been destroyed.
+    HWND Window() const { return m_window; }
+    // Complete lines held; 0 once the window is gone.
+    std::size_t LineCount() const { return m_ring ? m_ring->LineCount() : 0; }
+    // The store, while the window exists.
+    const TextRing* Ring() const { return m_ring.get(); }
+
+    // Formats with the C library's printf (the formatter the utilities use for
+    // files) and writes the text; answers the number of bytes formatted, or -1
+    // when the window is gone. There is no length limit.
+    [[gnu::format(printf, 2, 3)]] int Printf(const char* format, ...);
+    // The same with the window system's formatter (wvsprintf).
+    [[gnu::format(printf, 2, 3)]] int WinPrintf(const char* format, ...);
+    // Dispatches every waiting message; no dialog or accelerator handling.
+    static void PumpMessages();
+    // Shrinks the text ring of the live window (see TextRing::SetBufferSize).
+    void SetBufferSize(WORD n);
+    // Sets (or, with none, removes) the receiver of every written text.
+    void SetEcho(Echo echo) { m_echo = std::move(echo); }
+
+  private:
+    friend LRESULT WSTDIOWINPROC(HWND, UINT, WPARAM, LPARAM);
+
+    WStdIO() = default;
+
+    int Write(std::string_view text);
+    void FreeBuffers();
+    bool IsShowing() const;
+    void SetVerticalBar(int maximum, int position);
+    void SetHorizontalBar(int maximum, int position);
+    void FitScrollRanges();
+
+    void OnCreate(HWND hwnd);
+    void OnDestroy();
+    void OnSize(int width, int height);
+    void OnPaint();
+    void OnScroll(int bar, WPARAM code, int thumb);
+
+    // TextRingListener
+    void RingBell() override;
+    void LineDropped() override;
+    void LineEnded() override;
+    void LongestColumnGrew() override;
+
+    bool m_created = false;
+    bool m_ownedByWindow = false; // left to the user: deleted when the window goes
+    HWND m_window = nullptr;
+    std::unique_ptr<TextRing> m_ring;
+    std::unique_ptr<CharQueue> m_keyboard;
+    Echo m_echo;
+    int m_characterWidth = 1;
+    int m_lineHeight = 1;
+    int m_columnsShown = 0;
+    int m_rowsShown = 0;
+    int m_horizontalMaximum = 0;
+    int m_horizontalPosition = 0;
+    int m_verticalMaximum = 0;
+    int m_verticalPosition = 0;
+};

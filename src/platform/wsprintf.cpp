@@ -1,0 +1,185 @@
+// The window system's formatter: a small printf with the conversions and flags
+// the program's windows use, written for UTF-8 text.
+#include "platform/wsprintf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 1024;
+
+struct Spec {
+    bool leftAlign = false;
+    bool zeroPad = false;
+    std::size_t width = 0;
+    bool hasPrecision = false;
+    std::size_t precision = 0;
+    bool isLong = false;
+};
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The number of bytes that the first count characters of text take.
+std::size_t BytesOfCharacters(const char* text, std::size_t length, std::size_t count) {
+    std::size_t bytes = 0;
+    for (; bytes < length; ++bytes)
+        if (!IsContinuationByte(text[bytes]) && count-- == 0)
+            break;
+    return bytes;
+}
+
+std::size_t CharacterCount(const char* text, std::size_t length) {
+    return static_cast<std::size_t>(
+        std::count_if(text, text + length, [](char c) { return !IsContinuationByte(c); }));
+}
+
+void AppendPadded(std::string& out, const Spec& spec, const char* text, std::size_t length,
+                  std::size_t cells) {
+    std::size_t padding = spec.width > cells ? spec.width - cells : 0;
+    if (!spec.leftAlign)
+        out.append(padding, ' ');
+    out.append(text, length);
+    if (spec.leftAlign)
+        out.append(padding, ' ');
+}
+
+void AppendString(std::string& out, const Spec& spec, const char* text) {
+    if (text == nullptr)
+        text = "(null)";
+    std::size_t length = std::strlen(text);
+    if (spec.hasPrecision)
+        length = BytesOfCharacters(text, length, spec.precision);
+    AppendPadded(out, spec, text, length, CharacterCount(text, length));
+}
+
+// Digits of a magnitude, with the sign in front: the precision is the least
+// number of digits, and zero padding (without '-' or a precision) fills the
+// width between the sign and the digits.
+void AppendNumber(std::string& out, const Spec& spec, bool negative, unsigned long magnitude,
+                  unsigned base, bool upper) {
+    const char* digitChars = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[32];
+    std::size_t count = 0;
+    do {
+        digits[count++] = digitChars[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+    std::size_t zeros = spec.hasPrecision && spec.precision > count ? spec.precision - count : 0;
+    std::size_t length = (negative ? 1 : 0) + zeros + count;
+    if (spec.zeroPad && !spec.leftAlign && !spec.hasPrecision && spec.width > length) {
+        zeros += spec.width - length;
+        length = spec.width;
+    }
+    std::string text;
+    text.reserve(length);
+    if (negative)
+        text += '-';
+    text.append(zeros, '0');
+    while (count > 0)
+        text += digits[--count];
+    AppendPadded(out, spec, text.data(), text.size(), text.size());
+}
+
+std::size_t ReadNumber(const char*& p) {
+    std::size_t value = 0;
+    while (*p >= '0' && *p <= '9')
+        value = value * 10 + static_cast<std::size_t>(*p++ - '0');
+    return value;
+}
+
+} // namespace
+
+std::string FormatWindowsText(LPCSTR format, va_list args) {
+    std::string out;
+    if (format == nullptr)
+        return out;
+    for (const char* p = format; *p != '\0';) {
+        if (*p != '%') {
+            const char* next = std::strchr(p, '%');
+            std::size_t run = next ? static_cast<std::size_t>(next - p) : std::strlen(p);
+            out.append(p, run);
+            p += run;
+            continue;
+        }
+        ++p;
+        Spec spec;
+        for (;; ++p) {
+            if (*p == '-')
+                spec.leftAlign = true;
+            else if (*p == '0')
+                spec.zeroPad = true;
+            else
+                break;
+        }
+        spec.width = ReadNumber(p);
+        if (*p == '.') {
+            ++p;
+            spec.hasPrecision = true;
+            spec.precision = ReadNumber(p);
+        }
+        if (*p == 'l') {
+            spec.isLong = true;
+            ++p;
+        }
+        char conversion = *p;
+        if (conversion == '\0')
+            break;
+        ++p;
+        switch (conversion) {
+        case 's':
+            AppendString(out, spec, va_arg(args, const char*));
+            break;
+        case 'c': {
+            char c = static_cast<char>(va_arg(args, int));
+            AppendPadded(out, spec, &c, 1, 1);
+            break;
+        }
+        case 'd':
+        case 'i': {
+            long value = spec.isLong ? va_arg(args, long) : va_arg(args, int);
+            unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                                : static_cast<unsigned long>(value);
+            AppendNumber(out, spec, value < 0, magnitude, 10, false);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned long value =
+                spec.isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+            AppendNumber(out, spec, false, value, conversion == 'u' ? 10 : 16, conversion == 'X');
+            break;
+        }
+        default:
+            out += conversion;
+            break;
+        }
+    }
+    return out;
+}
+
+int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
+    if (buffer == nullptr)
+        return 0;
+    std::string text = FormatWindowsText(format, args);
+    std::size_t length = text.size();
+    if (length > kBufferLimit - 1) {
+        length = kBufferLimit - 1;
+        while (length > 0 && IsContinuationByte(text[length]))
+            --length;
+    }
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+int wsprintf(LPSTR buffer, LPCSTR format, ...) {
+    va_list args;
+    va_start(args, format);
+    int length = wvsprintf(buffer, format, args);
+    va_end(args);
+    return length;
+}
