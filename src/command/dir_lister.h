@@ -1,0 +1,146 @@
+// The directory listers beneath wildcard expansion, ls and find. Each level
+// builds on the one before and is read through its own "next" operation:
+//   DirLister      every entry of the current directory but "." and "..";
+//   PatternLister  the entries whose names match a wildcard pattern;
+//   AttrLister     the matches whose attributes lie within a mask;
+//   PathLister     the same over a named directory, with full names on request;
+//   TreeLister     a depth-first walk of a directory tree.
+// Names come in the order the file system delivers them, in their own case.
+// A returned name lives in the lister and is overwritten by the next call.
+#pragma once
+
+#include "platform/dos_find.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class DirLister {
+  public:
+    DirLister() = default;
+    virtual ~DirLister() = default;
+    DirLister(const DirLister&) = delete;
+    DirLister& operator=(const DirLister&) = delete;
+
+    // The next entry's name; null when the listing is exhausted (or the
+    // directory cannot be read).
+    const char* NextEntry();
+
+    // The current entry, valid while the last read found one: the DOS attribute
+    // byte (0 otherwise), the size in bytes (0 otherwise), the last write date
+    // (day 1-31, month 1-12, year counted from 1900) and time; the date and time
+    // are left alone when there is no entry.
+    unsigned EntryAttributes() const;
+    std::uint64_t EntrySize() const;
+    void EntryDate(int& day, int& month, int& year) const;
+    void EntryTime(int& hours, int& minutes) const;
+    // True when the current entry is a symbolic link (tree walks do not enter it).
+    bool EntryIsLink() const;
+
+    // Starts the listing again and reads past count entries.
+    void SkipEntries(int count);
+
+  protected:
+    // Lists a directory given as an absolute host path.
+    explicit DirLister(std::string directory) : m_directory(std::move(directory)) {}
+
+    // The next read starts over the entries already read, without reading the
+    // directory again.
+    void RewindEntries();
+    // Makes another lister's current entry this one's.
+    void TakeEntry(const DirLister& other);
+    // True when the current entry's attribute byte has no bit outside the mask.
+    bool EntryAttributesWithin(unsigned mask) const;
+
+    std::string m_directory; // empty: the current directory
+
+  private:
+    bool m_first = true;
+    bool m_rewind = false;
+    bool m_more = false;
+    int m_count = 0;
+    DosFind m_find;
+    DosFindRecord m_entry;
+};
+
+class PatternLister : public DirLister {
+  public:
+    explicit PatternLister(std::string pattern) : m_pattern(std::move(pattern)) {}
+
+    // The next entry whose name matches the pattern.
+    const char* NextMatch();
+
+    // One name character against the pattern element at a position: "*" and "?"
+    // match any character; "[a-f]" a range (either order, further characters of
+    // the class ignored); "[abc]" any listed character; anything else itself.
+    // Letters compare without regard to case.
+    static bool MatchElement(char c, std::string_view pattern, std::size_t position);
+    // A whole name against a pattern. After a mismatch only the last star is
+    // returned to, and the name character that failed is not tried again
+    // against the element after the star; "*." and "*.*" match names without a
+    // dot.
+    static bool MatchName(std::string_view name, std::string_view pattern);
+
+  protected:
+    PatternLister(std::string pattern, std::string directory)
+        : DirLister(std::move(directory)), m_pattern(std::move(pattern)) {}
+
+    std::string m_pattern;
+};
+
+class AttrLister : public PatternLister {
+  public:
+    AttrLister(std::string pattern, unsigned mask)
+        : PatternLister(std::move(pattern)), m_mask(mask) {}
+
+    // The next match whose attribute byte has no bit outside the mask.
+    const char* NextAllowed();
+
+  protected:
+    AttrLister(std::string pattern, unsigned mask, std::string directory)
+        : PatternLister(std::move(pattern), std::move(directory)), m_mask(mask) {}
+
+    unsigned m_mask;
+};
+
+class PathLister : public AttrLister {
+  public:
+    // Lists a typed directory name; with full names each name is returned as the
+    // directory's full path, "/", and the name.
+    PathLister(std::string pattern, unsigned mask, std::string_view directory, bool fullNames);
+
+    const char* NextInDirectory();
+
+  protected:
+    struct FullDirectory {}; // the directory is already a full host path
+    PathLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
+               FullDirectory)
+        : AttrLister(std::move(pattern), mask, std::move(directory)), m_fullNames(fullNames) {}
+
+    bool m_fullNames;
+    std::string m_result;
+};
+
+class TreeLister : public PathLister {
+  public:
+    // Walks the tree below a typed directory name. Every subdirectory's whole
+    // subtree comes before the next subdirectory, and a directory's own entries
+    // (those that pass the pattern and the mask) come after all its
+    // subdirectories. Only plain directories are entered: not hidden, system or
+    // read-only ones, and never a symbolic link.
+    TreeLister(std::string pattern, unsigned mask, std::string_view directory, bool fullNames);
+
+    const char* NextInTree();
+
+  private:
+    TreeLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
+               FullDirectory);
+    const char* NextSubdirectory();
+
+    std::string m_callerPattern;
+    unsigned m_callerMask;
+    bool m_directoryPhase = true;
+    bool m_filePhaseStarted = false;
+    std::unique_ptr<TreeLister> m_child;
+};

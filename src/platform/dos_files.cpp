@@ -1,0 +1,143 @@
+#include "platform/dos_files.h"
+
+#include "platform/dos_clock.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_find.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// The host path of a typed name; empty when its drive does not exist (which
+// every host call then refuses).
+std::string HostPath(std::string_view name) {
+    return DosResolveName(name).value_or("");
+}
+
+std::string TemporaryDirectory() {
+    const char* value = std::getenv("TMPDIR");
+    struct stat info {};
+    if (value != nullptr && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode))
+        return value;
+    return "/tmp";
+}
+
+std::string TemporaryName(const std::string& directory, LPCSTR prefix, UINT number) {
+    std::string marker = prefix != nullptr ? std::string(prefix).substr(0, 3) : "";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", number);
+    return directory + "/~" + marker + digits + ".tmp";
+}
+
+UINT NewNumber() {
+    static std::mt19937 generator(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+    UINT number = 0;
+    while (number == 0)
+        number = static_cast<UINT>(generator());
+    return number;
+}
+
+} // namespace
+
+bool DosMakeDirectory(std::string_view name) {
+    return mkdir(HostPath(name).c_str(), 0777) == 0;
+}
+
+bool DosRemoveDirectory(std::string_view name) {
+    return rmdir(HostPath(name).c_str()) == 0;
+}
+
+bool DosDeleteFile(std::string_view name) {
+    return unlink(HostPath(name).c_str()) == 0;
+}
+
+bool DosIsLink(std::string_view name) {
+    struct stat info {};
+    return lstat(HostPath(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool DosGetFileAttributes(std::string_view name, unsigned& attributes) {
+    std::string path = HostPath(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (lstat(path.c_str(), &info) != 0)
+            return false;
+        attributes = FA_SYSTEM; // a dangling link
+    } else if (S_ISDIR(info.st_mode)) {
+        attributes = FA_DIREC;
+    } else {
+        attributes = S_ISREG(info.st_mode) ? FA_ARCH : FA_SYSTEM;
+    }
+    if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode))
+        attributes |= FA_RDONLY;
+    if (DosIsHiddenName(path.substr(path.find_last_of('/') + 1)))
+        attributes |= FA_HIDDEN;
+    return true;
+}
+
+bool DosSetFileAttributes(std::string_view name, unsigned attributes) {
+    std::string path = HostPath(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    mode_t mode = info.st_mode & 07777;
+    mode_t wanted = (attributes & FA_RDONLY) != 0 ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                    : (mode & S_IWUSR) == 0       ? mode | S_IWUSR
+                                                  : mode;
+    return wanted == mode || chmod(path.c_str(), wanted) == 0;
+}
+
+bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time) {
+    struct stat info {};
+    if (stat(HostPath(name).c_str(), &info) != 0)
+        return false;
+    DosPackHostTime(info.st_mtim.tv_sec, date, time);
+    return true;
+}
+
+bool DosSetFileDateTime(std::string_view name, WORD date, WORD time) {
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT; // the access time stays
+    times[1].tv_sec = static_cast<time_t>(DosHostTime(date, time));
+    return utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0;
+}
+
+bool DosGetDiskSpace(char drive, std::uint64_t& freeBytes, std::uint64_t& totalBytes) {
+    std::optional<std::string> directory = DosDriveRoot(drive != 0 ? drive : DosGetDrive());
+    struct statvfs info {};
+    if (!directory || statvfs(directory->c_str(), &info) != 0)
+        return false;
+    freeBytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    totalBytes = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
+    return true;
+}
+
+FilePtr DosOpenFile(std::string_view name, const char* mode) {
+    std::optional<std::string> path = DosResolveName(name);
+    return FilePtr(path ? std::fopen(path->c_str(), mode) : nullptr);
+}
+
+UINT GetTempFileName(BYTE, LPCSTR prefix, UINT unique, std::string& tempFileName) {
+    std::string directory = TemporaryDirectory();
+    for (int attempt = 0; attempt < (unique != 0 ? 1 : 100); ++attempt) {
+        UINT number = unique != 0 ? unique : NewNumber();
+        std::string name = TemporaryName(directory, prefix, number);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            tempFileName = name;
+            return number;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    tempFileName.clear();
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The DOS file services the utilities call, over host files. Every name is a
+// typed name (both separators, drive prefixes; see dos_drives.h). Attributes
+// are the DOS bits of dos_find.h; dates and times the DOS words of
+// dos_clock.h.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+bool DosMakeDirectory(std::string_view name);
+// Removes an empty directory (never a link to one).
+bool DosRemoveDirectory(std::string_view name);
+// Deletes a file or a link itself (never a directory).
+bool DosDeleteFile(std::string_view name);
+// True when the name itself is a symbolic link.
+bool DosIsLink(std::string_view name);
+
+// The attribute byte of a name (a dangling link is "system").
+bool DosGetFileAttributes(std::string_view name, unsigned& attributes);
+// Only the read-only bit can be set on the host: set, it removes every write
+// permission; clear, it gives the owner write permission. The other bits follow
+// from the kind and the name of the file and are left as they are.
+bool DosSetFileAttributes(std::string_view name, unsigned attributes);
+
+// The last write date and time.
+bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time);
+bool DosSetFileDateTime(std::string_view name, WORD date, WORD time);
+
+// Free and total bytes of the file system that holds a drive's directory
+// (0 for the current drive). False for a drive that does not exist.
+bool DosGetDiskSpace(char drive, std::uint64_t& freeBytes, std::uint64_t& totalBytes);
+
+// Closes a stream when it goes. A writer that must know whether its data
+// reached the disk closes the stream itself (release() and fclose).
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen for a typed name. Text mode is byte-exact on the host.
+FilePtr DosOpenFile(std::string_view name, const char* mode);
+
+// Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,
+// with mode 0600 and never through a symbolic link. Its name is "~", the first
+// three characters of the prefix, a number in hexadecimal and ".tmp"
+// ("~CMD1A2B3C4D.tmp"): a new number each call when unique is 0, else unique
+// itself. Answers the number used, or 0 (name emptied) when no file could be
+// made. The drive is not used: temporary files always go to the host's
+// temporary directory.
+UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, std::string& tempFileName);
