@@ -1,5 +1,6 @@
 // Start-up and shut-down of the layer over the host's application object.
 #include "platform/controls_internal.h"
+#include "platform/help.h"
 #include "platform/system.h"
 #include "platform/window_internal.h"
 
@@ -63,6 +64,7 @@ bool PlatformStartup(int&, char**, DisplayMode mode) {
 void PlatformShutdown() {
     if (!g_application)
         return;
+    WinHelp(nullptr, nullptr, HELP_QUIT, 0);
     layer::DestroyAll();
     g_application.reset();
 }

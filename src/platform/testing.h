@@ -40,3 +40,5 @@ void OnNextDialog(std::function<void(HWND dialog)> action);
 bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 // The colour of a pixel of the window's client area, as 0xRRGGBB.
 unsigned TestPixel(HWND hwnd, int x, int y);
+// The title of the help topic the help viewer shows ("" when it is closed).
+std::string TestHelpShown();

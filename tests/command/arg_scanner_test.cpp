@@ -340,6 +340,12 @@ TEST_F(FileNameExpansion, AbsoluteDirectoryPart) {
     EXPECT_EQ(Expand("x " + typed), (Strings{m_dir.path().string() + "/sub/x.c"}));
 }
 
+TEST_F(FileNameExpansion, LeadingSeparatorListsTheRoot) {
+    Strings names = Expand("x \\tm* /tm*", 0x31);
+    EXPECT_NE(std::find(names.begin(), names.end(), "\\tmp"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "/tmp"), names.end());
+}
+
 TEST_F(FileNameExpansion, MissingDirectoryPartGivesNothing) {
     // The pattern must not be matched in the current directory instead.
     EXPECT_EQ(Expand("x nosuch/*.c last"), (Strings{"last"}));

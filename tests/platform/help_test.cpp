@@ -1,0 +1,52 @@
+// The help viewer: topics by context number, the index, and closing.
+#include "platform/help.h"
+#include "platform/testing.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kHelp = R"(# sample help
+@index Sample Help
+Pick a topic.
+
+@topic 1 cat: Concatenate files
+Copies files.
+    cat a b > c
+See [[11|head]].
+
+@topic 11 head: Display beginning of file
+Shows the first lines.
+)";
+
+TEST(Help, OpensTopicsByContextAndTheIndex) {
+    TempDir dir;
+    std::string path = dir.file("vesk.hlp");
+    WriteFile(path, kHelp);
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_CONTEXT, 11));
+    EXPECT_EQ(TestHelpShown(), "head: Display beginning of file");
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_CONTEXT, 1));
+    EXPECT_EQ(TestHelpShown(), "cat: Concatenate files");
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_INDEX, 0));
+    EXPECT_EQ(TestHelpShown(), "Sample Help");
+    // An unknown context shows the index rather than nothing.
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_CONTEXT, 99));
+    EXPECT_EQ(TestHelpShown(), "Sample Help");
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_QUIT, 0));
+    EXPECT_EQ(TestHelpShown(), "");
+}
+
+TEST(Help, AMissingFileIsReported) {
+    MessageBoxCall seen;
+    SetMessageBoxHook([&](const MessageBoxCall& call) {
+        seen = call;
+        return 1;
+    });
+    EXPECT_FALSE(WinHelp(nullptr, "/nonexistent/vesk.hlp", HELP_INDEX, 0));
+    EXPECT_NE(seen.text.find("/nonexistent/vesk.hlp"), std::string::npos);
+    EXPECT_EQ(TestHelpShown(), "");
+    SetMessageBoxHook(nullptr);
+}
+
+} // namespace
