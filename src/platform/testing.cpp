@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -160,9 +161,12 @@ void TestClick(HWND hwnd) {
     if (window == nullptr || window->frame == nullptr)
         return;
     QWidget* widget = window->frame;
-    QPoint centre = widget->rect().center();
-    SendMouse(widget, QEvent::MouseButtonPress, centre);
-    SendMouse(widget, QEvent::MouseButtonRelease, centre);
+    // Near the left edge a button is hit on its box as well as on its face.
+    QPoint at = qobject_cast<QAbstractButton*>(widget) != nullptr
+                    ? QPoint(std::min(8, widget->width() / 2), widget->height() / 2)
+                    : widget->rect().center();
+    SendMouse(widget, QEvent::MouseButtonPress, at);
+    SendMouse(widget, QEvent::MouseButtonRelease, at);
 }
 
 void TestDoubleClickListItem(HWND list, int index) {

@@ -1,0 +1,147 @@
+#include "command/utility_dialog.h"
+
+#include "command/arg_scanner.h"
+#include "command/dialog_support.h"
+#include "command/path_helpers.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/dlg_dir.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr UINT kListAttributes = DDL_DIRECTORY | DDL_DRIVES;
+
+// Sets a flag for a scope.
+class Raise {
+  public:
+    explicit Raise(bool& flag) : m_flag(flag), m_was(flag) { flag = true; }
+    ~Raise() { m_flag = m_was; }
+    Raise(const Raise&) = delete;
+    Raise& operator=(const Raise&) = delete;
+
+  private:
+    bool& m_flag;
+    bool m_was;
+};
+
+std::string Text(HWND window) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowText(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+} // namespace
+
+UtilityDialog::UtilityDialog(const char* utility, int helpContext)
+    : m_utility(utility), m_helpContext(helpContext) {}
+
+HWND UtilityDialog::Item(int id) const { return GetDlgItem(m_dialog, id); }
+
+BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        Start(dialog, lParam);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    int id = CommandId(wParam);
+    WORD code = CommandCode(lParam);
+    switch (id) {
+    case kFileList:
+        if (code == LBN_SETFOCUS)
+            m_listHasFocus = true;
+        else if (code == LBN_KILLFOCUS)
+            m_listHasFocus = false;
+        else if (code == LBN_DBLCLK)
+            ListDoubleClicked();
+        else
+            return FALSE;
+        return TRUE;
+    case kParametersBox:
+        if (code == EN_CHANGE && !m_updatingParameters)
+            ParametersChanged();
+        return TRUE;
+    case IDOK:
+        if (m_listHasFocus) {
+            PostMessage(dialog, WM_COMMAND, kFileList, MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
+            return TRUE;
+        }
+        if (m_result != nullptr)
+            *m_result = Result();
+        EndDialog(dialog, TRUE);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dialog, FALSE);
+        return TRUE;
+    case kHelpButton:
+        ShowHelp(dialog, m_helpContext);
+        return TRUE;
+    default:
+        if (!m_updatingOptions && OptionCommand(id, code))
+            ShowParameters();
+        return TRUE;
+    }
+}
+
+void UtilityDialog::Start(HWND dialog, LPARAM result) {
+    m_dialog = dialog;
+    m_result = reinterpret_cast<std::string*>(result);
+    if (m_result != nullptr)
+        m_result->clear();
+    m_listHasFocus = m_navigated = m_updatingParameters = m_updatingOptions = false;
+    CenterDialog(dialog);
+    m_options.clear();
+    m_arguments.clear();
+    std::string spec = "*.*";
+    DlgDirList(dialog, spec, kFileList, kFileListDirectory, kListAttributes);
+    Raise quiet(m_updatingOptions);
+    SetDefaults();
+}
+
+bool UtilityDialog::OptionCommand(int, WORD) { return false; }
+
+void UtilityDialog::ListDoubleClicked() {
+    std::string selection;
+    if (DlgDirSelect(m_dialog, selection, kFileList)) {
+        selection += "*.*";
+        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, kListAttributes))
+            m_navigated = true;
+        return;
+    }
+    if (selection.empty())
+        return;
+    std::string full;
+    if (m_navigated && FullPath(selection, full) != nullptr)
+        selection = full;
+    FileChosen(selection);
+}
+
+void UtilityDialog::FileChosen(const std::string& name) {
+    m_arguments += QuoteArgument(name) + " ";
+    ShowParameters();
+}
+
+void UtilityDialog::ShowParameters() {
+    Raise writing(m_updatingParameters);
+    SetParamText(Item(kParametersBox), m_options, m_arguments);
+}
+
+void UtilityDialog::ParametersChanged() {
+    Raise reading(m_updatingOptions);
+    ReadParameters(m_utility + " " + Text(Item(kParametersBox)));
+}
+
+void UtilityDialog::ReadParameters(const std::string& command) {
+    ArgScanner scanner(command);
+    m_arguments.clear();
+    while (const char* argument = scanner.NextArgument())
+        m_arguments += QuoteArgument(argument) + " ";
+}
+
+std::string UtilityDialog::Result() const {
+    std::string command = m_utility + " ";
+    if (!m_options.empty())
+        command += m_options + " ";
+    return command + m_arguments;
+}

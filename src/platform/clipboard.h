@@ -1,0 +1,29 @@
+// The clipboard, over the host's clipboard text (UTF-8, LF line ends, as is),
+// and the global memory blocks it trades in.
+#pragma once
+
+#include "platform/win_types.h"
+
+using HGLOBAL = HANDLE;
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+std::size_t GlobalSize(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+
+// The clipboard is open for one window at a time; a second open fails until
+// the first closes it.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+BOOL IsClipboardFormatAvailable(UINT format);
+// The text as a block the clipboard keeps (valid until the clipboard closes).
+HGLOBAL GetClipboardData(UINT format);
+// Hands the block over: the clipboard owns it from then on.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
