@@ -77,6 +77,7 @@ class WStdIO final : private TextRingListener {
 
     int Write(std::string_view text);
     void FreeBuffers();
+    void RepaintLater(BOOL erase);
     bool IsShowing() const;
     void SetVerticalBar(int maximum, int position);
     void SetHorizontalBar(int maximum, int position);
@@ -96,6 +97,7 @@ class WStdIO final : private TextRingListener {
 
     bool m_created = false;
     bool m_ownedByWindow = false; // left to the user: deleted when the window goes
+    bool m_repaintAsked = false;  // the whole window waits to be repainted
     HWND m_window = nullptr;
     std::unique_ptr<TextRing> m_ring;
     std::unique_ptr<CharQueue> m_keyboard;

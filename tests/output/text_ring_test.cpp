@@ -91,19 +91,42 @@ TEST(TextRingTest, CharactersBecomeStoredLines) {
     }
 }
 
+// Plain text is taken a run at a time; any byte anywhere in a run must end it
+// exactly as if the text came one byte at a time.
+TEST(TextRingTest, TextInOnePieceEqualsTextByteByByte) {
+    Recorder recorder;
+    for (int byte = 0; byte < 256; ++byte)
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text(17, 'a');
+            text[at] = static_cast<char>(byte);
+            TextRing whole(256, recorder);
+            whole.PutText(text);
+            TextRing bytes(256, recorder);
+            for (char c : text)
+                bytes.PutText(std::string_view(&c, 1));
+            ASSERT_EQ(Lines(whole), Lines(bytes)) << "byte " << byte << " at " << at;
+            ASSERT_EQ(whole.Column(), bytes.Column()) << "byte " << byte << " at " << at;
+        }
+}
+
 TEST(TextRingTest, ColumnsCountCharactersAndTheListenerHearsEachEvent) {
     Recorder recorder;
     TextRing ring(256, recorder);
     ring.PutText("\a1234567\n");
     EXPECT_EQ(recorder.bells, 1);
     EXPECT_EQ(recorder.lineEnds, 1);
+    EXPECT_EQ(ring.LongestColumn(), 7);
     ring.PutText("äöü\t");
     EXPECT_EQ(ring.Column(), 8);
     EXPECT_EQ(ring.LongestColumn(), 8);
-    EXPECT_EQ(recorder.longestGrew, 8);
-    ring.PutText("\b\b\b");
-    EXPECT_EQ(ring.Column(), 5);
-    EXPECT_EQ(ring.LongestColumn(), 8);
+    int grown = recorder.longestGrew;
+    EXPECT_GT(grown, 0);
+    ring.PutText("\b\b\bxyz");
+    EXPECT_EQ(ring.Column(), 8);
+    EXPECT_EQ(recorder.longestGrew, grown);
+    ring.PutText("!");
+    EXPECT_EQ(ring.LongestColumn(), 9);
+    EXPECT_GT(recorder.longestGrew, grown);
     EXPECT_EQ(recorder.drops, 0);
 }
 
