@@ -38,7 +38,7 @@ std::string Repeat(const std::string& piece, int times) {
 
 void WriteNumberedLines(TextRing& ring, int count) {
     for (int i = 0; i < count; ++i) {
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "line %03d\n", i);
         ring.PutText(line);
     }
