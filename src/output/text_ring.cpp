@@ -170,8 +170,8 @@ void TextRing::StoreCharacter(const char* bytes, std::size_t count) {
 }
 
 // The same as storing the characters one by one: a run goes in as pieces
-// that fit the current line, the free space before the oldest line and the
-// rest of the ring up to its end.
+// that fit the current line and the rest of the ring up to its end. Old lines
+// make room for a whole piece before it is copied in one go.
 void TextRing::StoreRun(const char* characters, std::size_t count) {
     while (count > 0) {
         std::size_t lineRoom = Size() - 2 - CurrentLineBytes();
@@ -179,12 +179,9 @@ void TextRing::StoreRun(const char* characters, std::size_t count) {
             EndLine();
             continue;
         }
-        std::size_t free = Distance(m_write, m_lineStarts.front()) - 1;
-        if (free == 0) {
+        std::size_t piece = std::min({count, lineRoom, Size() - m_write});
+        while (RoomAhead() < piece)
             DropOldestLine();
-            continue;
-        }
-        std::size_t piece = std::min({count, lineRoom, free, Size() - m_write});
         std::memcpy(m_ring.data() + m_write, characters, piece);
         m_write += piece;
         if (m_write == Size())
@@ -221,8 +218,8 @@ void TextRing::DropOldestLine() {
 }
 
 // The character backed over stays in the ring, visible until it is overwritten;
-// a line end cuts the line at the write offset. The first character of the
-// oldest line is never backed onto, so the write offset cannot meet it.
+// a line end cuts the line at the write offset. The write offset never moves
+// back onto the first character of the oldest line, where the stored text begins.
 void TextRing::BackUp() {
     std::size_t first = m_lineStarts.front();
     std::size_t start = Previous(m_write);
@@ -232,12 +229,14 @@ void TextRing::BackUp() {
         m_write = start;
 }
 
-std::size_t TextRing::Distance(std::size_t from, std::size_t to) const {
-    return to >= from ? to - from : to + Size() - from;
+std::size_t TextRing::RoomAhead() const {
+    std::size_t first = m_lineStarts.front();
+    return first > m_write ? first - m_write - 1 : first + Size() - m_write - 1;
 }
 
 std::size_t TextRing::CurrentLineBytes() const {
-    return Distance(m_lineStarts.back(), m_write);
+    std::size_t start = m_lineStarts.back();
+    return m_write >= start ? m_write - start : m_write + Size() - start;
 }
 
 std::string_view TextRing::Line(std::size_t index) const {

@@ -76,8 +76,8 @@ class TextRing {
     void DropOldestLine();
     void BackUp();
     std::size_t CurrentLineBytes() const;
-    // Bytes from one ring offset forward to another.
-    std::size_t Distance(std::size_t from, std::size_t to) const;
+    // How far the write offset can move before it would meet the oldest line.
+    std::size_t RoomAhead() const;
     std::size_t Next(std::size_t offset) const { return offset + 1 == Size() ? 0 : offset + 1; }
     std::size_t Previous(std::size_t offset) const { return offset == 0 ? Size() - 1 : offset - 1; }
 
