@@ -19,6 +19,31 @@ constexpr int kTabStop = 8;
 // Ring offsets live in 16-bit table entries.
 constexpr std::size_t kMaximumSize = std::numeric_limits<std::uint16_t>::max();
 
+// Characters stored as they are.
+bool IsStored(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= kFirstStored && u <= kLastStored;
+}
+
+// The length of the run of characters stored as they are at the start of
+// text, looked at eight bytes at a time: a word holds a byte below 28 exactly
+// when subtracting 28 from every byte leaves a top bit set that the byte did
+// not have, and a byte of 128 or more has its top bit set already.
+std::size_t StoredRunLength(const char* text, std::size_t length) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080;
+    std::size_t run = 0;
+    for (; run + 8 <= length; run += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + run, sizeof word);
+        if (((word - kOnes * kFirstStored) | word) & kTopBits)
+            break;
+    }
+    while (run < length && IsStored(text[run]))
+        ++run;
+    return run;
+}
+
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -42,8 +67,18 @@ TextRing::TextRing(std::size_t size, TextRingListener& listener)
       m_listener(listener) {}
 
 void TextRing::PutText(std::string_view text) {
-    for (char c : text) {
-        PutByte(static_cast<unsigned char>(c));
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p != end) {
+        // Plain characters, the bulk of all output, are copied a run at a time.
+        std::size_t run =
+            m_sequenceNeeded == 0 ? StoredRunLength(p, static_cast<std::size_t>(end - p)) : 0;
+        if (run != 0) {
+            StoreRun(p, run);
+            p += run;
+        } else {
+            PutByte(static_cast<unsigned char>(*p++));
+        }
         if (m_column > m_longestColumn) {
             m_longestColumn = m_column;
             m_listener.LongestColumnGrew();
@@ -64,9 +99,8 @@ void TextRing::PutByte(unsigned char c) {
         // A broken sequence is dropped; the byte that broke it counts on its own.
         m_sequenceLength = m_sequenceNeeded = 0;
     }
-    if (c >= kFirstStored && c <= kLastStored) {
-        char stored = static_cast<char>(c);
-        StoreCharacter(&stored, 1);
+    if (IsStored(static_cast<char>(c))) {
+        StoreRun(reinterpret_cast<const char*>(&c), 1);
         return;
     }
     switch (c) {
@@ -81,7 +115,7 @@ void TextRing::PutByte(unsigned char c) {
         break;
     case kTab:
         do
-            StoreCharacter(" ", 1);
+            StoreRun(" ", 1);
         while (m_column % kTabStop != 0);
         break;
     case kLineEnd:
@@ -123,6 +157,7 @@ bool TextRing::ContinuesSequence(unsigned char c) const {
     return c >= low && c <= high;
 }
 
+// A character of several bytes goes whole onto one line.
 void TextRing::StoreCharacter(const char* bytes, std::size_t count) {
     if (CurrentLineBytes() + count > Size() - 2)
         EndLine();
@@ -132,6 +167,30 @@ void TextRing::StoreCharacter(const char* bytes, std::size_t count) {
     }
     m_ring[m_write] = '\0';
     ++m_column;
+}
+
+// The same as storing the characters one by one: a run goes in as pieces
+// that fit the current line and the rest of the ring up to its end. Old lines
+// make room for a whole piece before it is copied in one go.
+void TextRing::StoreRun(const char* characters, std::size_t count) {
+    while (count > 0) {
+        std::size_t lineRoom = Size() - 2 - CurrentLineBytes();
+        if (lineRoom == 0) {
+            EndLine();
+            continue;
+        }
+        std::size_t piece = std::min({count, lineRoom, Size() - m_write});
+        while (RoomAhead() < piece)
+            DropOldestLine();
+        std::memcpy(m_ring.data() + m_write, characters, piece);
+        m_write += piece;
+        if (m_write == Size())
+            m_write = 0;
+        m_ring[m_write] = '\0';
+        m_column += static_cast<int>(piece);
+        characters += piece;
+        count -= piece;
+    }
 }
 
 void TextRing::EndLine() {
@@ -159,8 +218,8 @@ void TextRing::DropOldestLine() {
 }
 
 // The character backed over stays in the ring, visible until it is overwritten;
-// a line end cuts the line at the write offset. The first character of the
-// oldest line is never backed onto, so the write offset cannot meet it.
+// a line end cuts the line at the write offset. The write offset never moves
+// back onto the first character of the oldest line, where the stored text begins.
 void TextRing::BackUp() {
     std::size_t first = m_lineStarts.front();
     std::size_t start = Previous(m_write);
@@ -170,8 +229,14 @@ void TextRing::BackUp() {
         m_write = start;
 }
 
+std::size_t TextRing::RoomAhead() const {
+    std::size_t first = m_lineStarts.front();
+    return first > m_write ? first - m_write - 1 : first + Size() - m_write - 1;
+}
+
 std::size_t TextRing::CurrentLineBytes() const {
-    return (m_write + Size() - m_lineStarts.back()) % Size();
+    std::size_t start = m_lineStarts.back();
+    return m_write >= start ? m_write - start : m_write + Size() - start;
 }
 
 std::string_view TextRing::Line(std::size_t index) const {

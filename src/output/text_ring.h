@@ -70,11 +70,14 @@ class TextRing {
     void PutByte(unsigned char c);
     bool ContinuesSequence(unsigned char c) const;
     void StoreCharacter(const char* bytes, std::size_t count);
+    void StoreRun(const char* characters, std::size_t count);
     void EndLine();
     void AdvanceWrite();
     void DropOldestLine();
     void BackUp();
     std::size_t CurrentLineBytes() const;
+    // How far the write offset can move before it would meet the oldest line.
+    std::size_t RoomAhead() const;
     std::size_t Next(std::size_t offset) const { return offset + 1 == Size() ? 0 : offset + 1; }
     std::size_t Previous(std::size_t offset) const { return offset == 0 ? Size() - 1 : offset - 1; }
 

@@ -223,13 +223,21 @@ void WStdIO::SetBufferSize(WORD n) {
     // The lines were put back from the first on, so the view is set again for
     // the lines that are now held.
     FitScrollRanges();
-    if (IsShowing())
-        InvalidateRect(m_window, nullptr, TRUE);
+    RepaintLater(TRUE);
 }
 
 void WStdIO::FreeBuffers() {
     m_ring.reset();
     m_keyboard.reset();
+}
+
+// A window that already waits for a whole repaint is not asked again: while
+// text streams in, every line would ask.
+void WStdIO::RepaintLater(BOOL erase) {
+    if (m_repaintAsked || !IsShowing())
+        return;
+    InvalidateRect(m_window, nullptr, erase);
+    m_repaintAsked = true;
 }
 
 bool WStdIO::IsShowing() const {
@@ -297,6 +305,7 @@ void WStdIO::OnSize(int width, int height) {
 // margin on either side, straight from the ring; each row also clears the rest
 // of its width.
 void WStdIO::OnPaint() {
+    m_repaintAsked = false;
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(m_window, &ps);
     if (m_ring != nullptr) {
@@ -373,8 +382,8 @@ void WStdIO::RingBell() {
 }
 
 void WStdIO::LineDropped() {
-    if (LineCount() < static_cast<std::size_t>(std::max(0, m_rowsShown)) && IsShowing())
-        InvalidateRect(m_window, nullptr, TRUE);
+    if (LineCount() < static_cast<std::size_t>(std::max(0, m_rowsShown)))
+        RepaintLater(TRUE);
 }
 
 // Once there are more lines than rows, each new line moves the view one line
@@ -386,8 +395,7 @@ void WStdIO::LineEnded() {
         int maximum = lines - m_rowsShown;
         SetVerticalBar(maximum, std::min(m_verticalPosition + 1, maximum));
     }
-    if (IsShowing())
-        InvalidateRect(m_window, nullptr, FALSE);
+    RepaintLater(FALSE);
 }
 
 void WStdIO::LongestColumnGrew() {

@@ -24,7 +24,8 @@ LRESULT WSTDIOWINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 class WStdIO final : private TextRingListener {
   public:
     // Receives every text written with Printf or WinPrintf, as formatted, before
-    // the window interprets it.
+    // the window interprets it (the command-line run copies it to standard
+    // output). Writes to a window that is gone do not reach it.
     using Echo = std::function<void(std::string_view text)>;
 
     // Window styles of the two kinds of output window.
@@ -59,11 +60,13 @@ class WStdIO final : private TextRingListener {
 
     // Formats with the C library's printf (the formatter the utilities use for
     // files) and writes the text; answers the number of bytes formatted, or -1
-    // when the window is gone. There is no length limit.
+    // when the window is gone (or the format cannot be carried out). There is
+    // no length limit.
     [[gnu::format(printf, 2, 3)]] int Printf(const char* format, ...);
     // The same with the window system's formatter (wvsprintf).
     [[gnu::format(printf, 2, 3)]] int WinPrintf(const char* format, ...);
-    // Dispatches every waiting message; no dialog or accelerator handling.
+    // Dispatches every waiting message; no dialog or accelerator handling. A
+    // quit message is left waiting for the program's main loop.
     static void PumpMessages();
     // Shrinks the text ring of the live window (see TextRing::SetBufferSize).
     void SetBufferSize(WORD n);
@@ -77,6 +80,7 @@ class WStdIO final : private TextRingListener {
 
     int Write(std::string_view text);
     void FreeBuffers();
+    void RepaintLater(BOOL erase);
     bool IsShowing() const;
     void SetVerticalBar(int maximum, int position);
     void SetHorizontalBar(int maximum, int position);
@@ -96,6 +100,7 @@ class WStdIO final : private TextRingListener {
 
     bool m_created = false;
     bool m_ownedByWindow = false; // left to the user: deleted when the window goes
+    bool m_repaintAsked = false;  // the whole window waits to be repainted
     HWND m_window = nullptr;
     std::unique_ptr<TextRing> m_ring;
     std::unique_ptr<CharQueue> m_keyboard;

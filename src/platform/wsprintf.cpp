@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 1024;
 
-struct Spec {
+// How one conversion is laid out: flags, width, precision and size.
+struct Field {
     bool leftAlign = false;
     bool zeroPad = false;
     std::size_t width = 0;
@@ -36,29 +37,29 @@ std::size_t CharacterCount(const char* text, std::size_t length) {
         std::count_if(text, text + length, [](char c) { return !IsContinuationByte(c); }));
 }
 
-void AppendPadded(std::string& out, const Spec& spec, const char* text, std::size_t length,
+void AppendPadded(std::string& out, const Field& field, const char* text, std::size_t length,
                   std::size_t cells) {
-    std::size_t padding = spec.width > cells ? spec.width - cells : 0;
-    if (!spec.leftAlign)
+    std::size_t padding = field.width > cells ? field.width - cells : 0;
+    if (!field.leftAlign)
         out.append(padding, ' ');
     out.append(text, length);
-    if (spec.leftAlign)
+    if (field.leftAlign)
         out.append(padding, ' ');
 }
 
-void AppendString(std::string& out, const Spec& spec, const char* text) {
+void AppendString(std::string& out, const Field& field, const char* text) {
     if (text == nullptr)
         text = "(null)";
     std::size_t length = std::strlen(text);
-    if (spec.hasPrecision)
-        length = BytesOfCharacters(text, length, spec.precision);
-    AppendPadded(out, spec, text, length, CharacterCount(text, length));
+    if (field.hasPrecision)
+        length = BytesOfCharacters(text, length, field.precision);
+    AppendPadded(out, field, text, length, CharacterCount(text, length));
 }
 
 // Digits of a magnitude, with the sign in front: the precision is the least
 // number of digits, and zero padding (without '-' or a precision) fills the
 // width between the sign and the digits.
-void AppendNumber(std::string& out, const Spec& spec, bool negative, unsigned long magnitude,
+void AppendNumber(std::string& out, const Field& field, bool negative, unsigned long magnitude,
                   unsigned base, bool upper) {
     const char* digitChars = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[32];
@@ -67,11 +68,11 @@ void AppendNumber(std::string& out, const Spec& spec, bool negative, unsigned lo
         digits[count++] = digitChars[magnitude % base];
         magnitude /= base;
     } while (magnitude != 0);
-    std::size_t zeros = spec.hasPrecision && spec.precision > count ? spec.precision - count : 0;
+    std::size_t zeros = field.hasPrecision && field.precision > count ? field.precision - count : 0;
     std::size_t length = (negative ? 1 : 0) + zeros + count;
-    if (spec.zeroPad && !spec.leftAlign && !spec.hasPrecision && spec.width > length) {
-        zeros += spec.width - length;
-        length = spec.width;
+    if (field.zeroPad && !field.leftAlign && !field.hasPrecision && field.width > length) {
+        zeros += field.width - length;
+        length = field.width;
     }
     std::string text;
     text.reserve(length);
@@ -80,7 +81,7 @@ void AppendNumber(std::string& out, const Spec& spec, bool negative, unsigned lo
     text.append(zeros, '0');
     while (count > 0)
         text += digits[--count];
-    AppendPadded(out, spec, text.data(), text.size(), text.size());
+    AppendPadded(out, field, text.data(), text.size(), text.size());
 }
 
 std::size_t ReadNumber(const char*& p) {
@@ -105,23 +106,23 @@ std::string FormatWindowsText(LPCSTR format, va_list args) {
             continue;
         }
         ++p;
-        Spec spec;
+        Field field;
         for (;; ++p) {
             if (*p == '-')
-                spec.leftAlign = true;
+                field.leftAlign = true;
             else if (*p == '0')
-                spec.zeroPad = true;
+                field.zeroPad = true;
             else
                 break;
         }
-        spec.width = ReadNumber(p);
+        field.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
-            spec.hasPrecision = true;
-            spec.precision = ReadNumber(p);
+            field.hasPrecision = true;
+            field.precision = ReadNumber(p);
         }
         if (*p == 'l') {
-            spec.isLong = true;
+            field.isLong = true;
             ++p;
         }
         char conversion = *p;
@@ -130,27 +131,27 @@ std::string FormatWindowsText(LPCSTR format, va_list args) {
         ++p;
         switch (conversion) {
         case 's':
-            AppendString(out, spec, va_arg(args, const char*));
+            AppendString(out, field, va_arg(args, const char*));
             break;
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            AppendPadded(out, spec, &c, 1, 1);
+            AppendPadded(out, field, &c, 1, 1);
             break;
         }
         case 'd':
         case 'i': {
-            long value = spec.isLong ? va_arg(args, long) : va_arg(args, int);
+            long value = field.isLong ? va_arg(args, long) : va_arg(args, int);
             unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
                                                 : static_cast<unsigned long>(value);
-            AppendNumber(out, spec, value < 0, magnitude, 10, false);
+            AppendNumber(out, field, value < 0, magnitude, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned long value =
-                spec.isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
-            AppendNumber(out, spec, false, value, conversion == 'u' ? 10 : 16, conversion == 'X');
+                field.isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+            AppendNumber(out, field, false, value, conversion == 'u' ? 10 : 16, conversion == 'X');
             break;
         }
         default:

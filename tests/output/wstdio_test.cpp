@@ -1,0 +1,294 @@
+// Output windows driven as the program and the user drive them: writes,
+// resizing, scrolling by keys and bars, painting, closing.
+#include "output/wstdio.h"
+#include "platform/gdi.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Metrics {
+    int characterWidth;
+    int lineHeight;
+};
+
+Metrics FixedFont() {
+    HDC hdc = GetDC(nullptr);
+    SelectObject(hdc, GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRIC tm;
+    GetTextMetrics(hdc, &tm);
+    ReleaseDC(nullptr, hdc);
+    return {tm.tmAveCharWidth, tm.tmHeight + tm.tmExternalLeading};
+}
+
+struct Range {
+    int maximum;
+    int position;
+    bool operator==(const Range&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Range& range) {
+    return out << "0.." << range.maximum << " at " << range.position;
+}
+
+Range BarOf(HWND hwnd, int bar) {
+    int low = 0;
+    int high = 0;
+    GetScrollRange(hwnd, bar, &low, &high);
+    return {high, GetScrollPos(hwnd, bar)};
+}
+
+class WStdIOTest : public testing::Test {
+  protected:
+    static std::unique_ptr<WStdIO> MakeWindow(WORD bufferSize = 16384, int width = 400,
+                                              int height = 300) {
+        std::unique_ptr<WStdIO> output =
+            WStdIO::Create(GetProgramInstance(), "output", bufferSize, WStdIO::kIndependentStyle,
+                           20, 20, width, height, nullptr);
+        EXPECT_TRUE(output && output->Created());
+        TestPumpMessages();
+        return output;
+    }
+
+    static void WriteLines(WStdIO& output, int count, int length) {
+        for (int i = 0; i < count; ++i)
+            output.Printf("%0*d\n", length, i);
+    }
+
+    static RECT Client(HWND hwnd) {
+        RECT rect;
+        GetClientRect(hwnd, &rect);
+        return rect;
+    }
+};
+
+TEST_F(WStdIOTest, RowsAndColumnsFollowTheSize) {
+    Metrics font = FixedFont();
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    WriteLines(*output, 100, 100);
+    HWND hwnd = output->Window();
+    struct Size {
+        int width;
+        int height;
+    };
+    for (Size size : {Size{400, 300}, Size{250, 520}, Size{1200, 2400}}) {
+        MoveWindow(hwnd, 20, 20, size.width, size.height, TRUE);
+        TestPumpMessages();
+        RECT client = Client(hwnd);
+        int rows = client.bottom / font.lineHeight;
+        int columns = client.right / font.characterWidth;
+        int verticalMaximum = std::max(0, 100 - rows);
+        int horizontalMaximum = std::max(0, 100 - columns);
+        EXPECT_EQ(BarOf(hwnd, SB_VERT).maximum, verticalMaximum)
+            << size.width << "x" << size.height;
+        EXPECT_EQ(BarOf(hwnd, SB_HORZ).maximum, horizontalMaximum)
+            << size.width << "x" << size.height;
+        EXPECT_LE(BarOf(hwnd, SB_VERT).position, verticalMaximum);
+    }
+}
+
+TEST_F(WStdIOTest, TheViewFollowsNewLines) {
+    Metrics font = FixedFont();
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    int rows = Client(hwnd).bottom / font.lineHeight;
+    WriteLines(*output, rows, 5);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
+    WriteLines(*output, 10, 5);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{10, 10}));
+
+    // Scrolled back, the view still moves one line with every new line.
+    SendMessage(hwnd, WM_VSCROLL, SB_TOP, 0);
+    WriteLines(*output, 3, 5);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{13, 3}));
+}
+
+TEST_F(WStdIOTest, PageDownDoesNothingWhileEveryLineShows) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    WriteLines(*output, 3, 10);
+    SetFocus(hwnd);
+    TestPressKey(VK_NEXT);
+    TestPumpMessages();
+    EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
+}
+
+TEST_F(WStdIOTest, KeysScrollByLinesPagesAndEightColumns) {
+    Metrics font = FixedFont();
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    WriteLines(*output, 150, 100);
+    ASSERT_EQ(output->LineCount(), 150u);
+    int rows = Client(hwnd).bottom / font.lineHeight;
+    int columns = Client(hwnd).right / font.characterWidth;
+    int bottom = 150 - rows;
+    int right = 100 - columns;
+    ASSERT_GT(right, 16);
+    SetFocus(hwnd);
+    struct Step {
+        WPARAM key;
+        int bar;
+        int position;
+    };
+    const Step steps[] = {
+        {VK_HOME, SB_VERT, 0},     {VK_DOWN, SB_VERT, 1},      {VK_NEXT, SB_VERT, 1 + rows},
+        {VK_PRIOR, SB_VERT, 1},    {VK_PRIOR, SB_VERT, 0},     {VK_UP, SB_VERT, 0},
+        {VK_END, SB_VERT, bottom}, {VK_DOWN, SB_VERT, bottom}, {VK_UP, SB_VERT, bottom - 1},
+        {VK_RIGHT, SB_HORZ, 8},    {VK_RIGHT, SB_HORZ, 16},    {VK_LEFT, SB_HORZ, 8},
+        {VK_LEFT, SB_HORZ, 0},     {VK_LEFT, SB_HORZ, 0},
+    };
+    for (const Step& step : steps) {
+        TestPressKey(step.key);
+        TestPumpMessages();
+        EXPECT_EQ(BarOf(hwnd, step.bar).position, step.position) << "key " << step.key;
+    }
+    for (int i = 0; i < 20; ++i)
+        TestPressKey(VK_RIGHT);
+    TestPumpMessages();
+    EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, right);
+}
+
+TEST_F(WStdIOTest, TheVerticalThumbScrollsWhileDraggedTheHorizontalOnRelease) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    WriteLines(*output, 200, 100);
+    SendMessage(hwnd, WM_VSCROLL, SB_TOP, 0);
+
+    TestDragThumb(hwnd, SB_VERT, 7, false);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT).position, 7);
+    TestDragThumb(hwnd, SB_VERT, 30, true);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT).position, 30);
+
+    TestDragThumb(hwnd, SB_HORZ, 5, false);
+    EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 0);
+    TestDragThumb(hwnd, SB_HORZ, 5, true);
+    EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 5);
+
+    TestScrollBarAction(hwnd, SB_VERT, SB_LINEDOWN);
+    EXPECT_EQ(BarOf(hwnd, SB_VERT).position, 31);
+    TestScrollBarAction(hwnd, SB_HORZ, SB_PAGEDOWN);
+    EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 13);
+}
+
+// A line that runs across the ring's end looks exactly like the same line
+// stored in one piece.
+TEST_F(WStdIOTest, ALineAcrossTheRingsEndPaintsInOrder) {
+    TempDir dir;
+    std::unique_ptr<WStdIO> wrapped = MakeWindow(64, 600, 200);
+    wrapped->Printf("%s\n", std::string(40, 'a').c_str());
+    wrapped->Printf("The quick brown fox jumps");
+    ASSERT_EQ(wrapped->LineCount(), 0u);
+    std::unique_ptr<WStdIO> whole = MakeWindow(16384, 600, 200);
+    whole->Printf("The quick brown fox jumps");
+    std::unique_ptr<WStdIO> cut = MakeWindow(16384, 600, 200);
+    cut->Printf("The quick brown fox jum");
+    TestPumpMessages();
+
+    ASSERT_TRUE(TestGrabWindow(wrapped->Window(), dir.file("wrapped.png")));
+    ASSERT_TRUE(TestGrabWindow(whole->Window(), dir.file("whole.png")));
+    ASSERT_TRUE(TestGrabWindow(cut->Window(), dir.file("cut.png")));
+    EXPECT_EQ(ReadFile(dir.file("wrapped.png")), ReadFile(dir.file("whole.png")));
+    EXPECT_NE(ReadFile(dir.file("whole.png")), ReadFile(dir.file("cut.png")));
+}
+
+TEST_F(WStdIOTest, RowsShowTheirLinesInTheFixedFont) {
+    Metrics font = FixedFont();
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    output->Printf("\n%s\n", std::string(20, 'x').c_str());
+    TestPumpMessages();
+    auto inkInRow = [&](int row, int fromColumn, int toColumn) {
+        for (int y = row * font.lineHeight; y < (row + 1) * font.lineHeight; ++y)
+            for (int x = fromColumn * font.characterWidth; x < toColumn * font.characterWidth; ++x)
+                if (TestPixel(hwnd, x, y) != 0xFFFFFFu)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inkInRow(0, 0, 20));
+    EXPECT_TRUE(inkInRow(1, 0, 1));
+    EXPECT_TRUE(inkInRow(1, 19, 20));
+    // A glyph may reach a pixel into the next cell, never a whole cell further.
+    EXPECT_FALSE(inkInRow(1, 21, 24));
+}
+
+TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndPassTheEcho) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    std::vector<std::string> echoed;
+    output->SetEcho([&](std::string_view text) { echoed.emplace_back(text); });
+    std::string longLine(5000, 'w');
+    EXPECT_EQ(output->Printf("%s\n", longLine.c_str()), 5001);
+    EXPECT_EQ(output->WinPrintf("%-4s|%5d", "ls", 42), 10);
+    EXPECT_EQ(output->Printf("%s", ""), 0);
+    EXPECT_EQ(echoed, (std::vector<std::string>{longLine + "\n", "ls  |   42", ""}));
+    EXPECT_EQ(output->Ring()->Line(0), longLine);
+    EXPECT_EQ(output->Ring()->Line(1), "ls  |   42");
+}
+
+TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
+    std::unique_ptr<WStdIO> closed = MakeWindow();
+    std::unique_ptr<WStdIO> other = MakeWindow();
+    WriteLines(*other, 100, 10);
+    SendMessage(other->Window(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(closed->Printf("before\n"), 7);
+
+    HWND hwnd = closed->Window();
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    TestPumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(closed->Window(), nullptr);
+    EXPECT_EQ(closed->LineCount(), 0u);
+
+    bool echoed = false;
+    closed->SetEcho([&](std::string_view) { echoed = true; });
+    PostMessage(other->Window(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(closed->Printf("after %d\n", 1), -1);
+    EXPECT_EQ(closed->WinPrintf("after"), -1);
+    EXPECT_FALSE(echoed);
+    EXPECT_EQ(BarOf(other->Window(), SB_VERT).position, 1);
+}
+
+TEST_F(WStdIOTest, AWindowLeftToTheUserGoesWhenClosed) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    output->Printf("kept\n");
+    HWND hwnd = output->Window();
+    WStdIO::StayOpen(std::move(output));
+    EXPECT_TRUE(IsWindow(hwnd));
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+
+    std::unique_ptr<WStdIO> gone = MakeWindow();
+    DestroyWindow(gone->Window());
+    WStdIO::StayOpen(std::move(gone));
+}
+
+TEST_F(WStdIOTest, AnEmbeddedWindowGoesWithItsParent) {
+    std::unique_ptr<WStdIO> frame = MakeWindow();
+    std::unique_ptr<WStdIO> embedded = WStdIO::Create(
+        GetProgramInstance(), "", 4096, WStdIO::kEmbeddedStyle, 10, 10, 200, 100, frame->Window());
+    ASSERT_TRUE(embedded && embedded->Created());
+    EXPECT_EQ(GetParent(embedded->Window()), frame->Window());
+    EXPECT_EQ(embedded->Printf("inside\n"), 7);
+    EXPECT_EQ(embedded->LineCount(), 1u);
+    frame.reset();
+    EXPECT_EQ(embedded->Window(), nullptr);
+    EXPECT_EQ(embedded->Printf("gone\n"), -1);
+}
+
+TEST_F(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    WriteLines(*output, 500, 30);
+    EXPECT_GT(BarOf(hwnd, SB_VERT).maximum, 0);
+    output->SetBufferSize(128);
+    ASSERT_EQ(output->LineCount(), 4u);
+    EXPECT_EQ(output->Ring()->Line(0), std::string(27, '0') + "496");
+    EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
+}
+
+} // namespace
