@@ -4,8 +4,8 @@
 #include "platform/testing.h"
 #include "support/test_env.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -59,21 +59,22 @@ TEST(HelpFile, EveryContextOpensItsTopic) {
     WinHelp(nullptr, kHelpFile.c_str(), HELP_QUIT, 0);
 }
 
+// The numbers that follow each occurrence of a marker, such as "\n@topic ".
+std::set<int> NumbersAfter(const std::string& text, const std::string& marker) {
+    std::set<int> numbers;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+        numbers.insert(std::atoi(text.c_str() + at + marker.size()));
+    return numbers;
+}
+
 // A link to a missing topic would silently land on the index.
 TEST(HelpFile, EveryLinkLeadsToATopic) {
     const std::string text = ReadFile(kHelpFile);
-    std::set<int> topics;
-    static const std::regex topicLine(R"((^|\n)@topic (\d+) )");
-    for (std::sregex_iterator it(text.begin(), text.end(), topicLine), end; it != end; ++it)
-        topics.insert(std::stoi((*it)[2]));
-
-    static const std::regex link(R"(\[\[(\d+)\|([^\]]*)\]\])");
-    int links = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-        ++links;
-        EXPECT_TRUE(topics.contains(std::stoi((*it)[1]))) << "link to " << (*it)[0];
-    }
-    EXPECT_GT(links, 0);
+    const std::set<int> topics = NumbersAfter(text, "\n@topic ");
+    const std::set<int> links = NumbersAfter(text, "[[");
+    ASSERT_FALSE(links.empty());
+    for (int link : links)
+        EXPECT_TRUE(topics.contains(link)) << "link to topic " << link;
 }
 
 } // namespace
