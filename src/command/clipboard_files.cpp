@@ -31,7 +31,8 @@ class OpenedClipboard {
 // Holds a global block locked for a scope.
 class LockedBlock {
   public:
-    explicit LockedBlock(HGLOBAL block) : m_block(block), m_data(static_cast<char*>(GlobalLock(block))) {}
+    explicit LockedBlock(HGLOBAL block)
+        : m_block(block), m_data(static_cast<char*>(GlobalLock(block))) {}
     ~LockedBlock() {
         if (m_data != nullptr)
             GlobalUnlock(m_block);

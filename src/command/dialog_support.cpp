@@ -75,7 +75,8 @@ std::string SetParamText(HWND box, std::string_view options, std::string_view ar
 }
 
 bool IsAllDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::vector<std::string> CollectSelection(HWND list) {
@@ -88,7 +89,8 @@ std::vector<std::string> CollectSelection(HWND list) {
                         reinterpret_cast<LPARAM>(indexes.data()));
     for (LRESULT i = 0; i < count; ++i) {
         WPARAM index = static_cast<WPARAM>(indexes[static_cast<std::size_t>(i)]);
-        std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, index, 0)) + 1, '\0');
+        std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, index, 0)) + 1,
+                         '\0');
         SendMessage(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::strlen(text.c_str()));
         items.push_back(std::move(text));
@@ -110,6 +112,10 @@ void ShowHelp(HWND owner, int context) {
     WinHelp(owner, ProgramFilePath("vesk.hlp").c_str(), HELP_CONTEXT, static_cast<DWORD>(context));
 }
 
-void ShowHelpIndex(HWND owner) { WinHelp(owner, ProgramFilePath("vesk.hlp").c_str(), HELP_INDEX, 0); }
+void ShowHelpIndex(HWND owner) {
+    WinHelp(owner, ProgramFilePath("vesk.hlp").c_str(), HELP_INDEX, 0);
+}
 
-void CloseHelp(HWND owner) { WinHelp(owner, ProgramFilePath("vesk.hlp").c_str(), HELP_QUIT, 0); }
+void CloseHelp(HWND owner) {
+    WinHelp(owner, ProgramFilePath("vesk.hlp").c_str(), HELP_QUIT, 0);
+}

@@ -45,8 +45,8 @@ void CloseHelp(HWND owner);
 
 // Help contexts of the dialogs.
 namespace help {
-constexpr int kCat = 1, kCd = 2, kCmp = 3, kCp = 4, kCut = 5, kDf = 6, kDiff = 7, kDu = 8, kFind = 9,
-              kGrep = 10, kHead = 11, kLpr = 12, kLs = 13, kMv = 14, kReleaseNotes = 15, kOd = 16,
-              kPr = 17, kPreferences = 18, kRm = 21, kSort = 22, kTail = 23, kTouch = 24, kUniq = 25,
-              kWc = 26;
+constexpr int kCat = 1, kCd = 2, kCmp = 3, kCp = 4, kCut = 5, kDf = 6, kDiff = 7, kDu = 8,
+              kFind = 9, kGrep = 10, kHead = 11, kLpr = 12, kLs = 13, kMv = 14, kReleaseNotes = 15,
+              kOd = 16, kPr = 17, kPreferences = 18, kRm = 21, kSort = 22, kTail = 23, kTouch = 24,
+              kUniq = 25, kWc = 26;
 } // namespace help

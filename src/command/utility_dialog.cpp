@@ -27,7 +27,8 @@ class Raise {
 
 std::string Text(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowText(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -36,7 +37,9 @@ std::string Text(HWND window) {
 UtilityDialog::UtilityDialog(const char* utility, int helpContext)
     : m_utility(utility), m_helpContext(helpContext) {}
 
-HWND UtilityDialog::Item(int id) const { return GetDlgItem(m_dialog, id); }
+HWND UtilityDialog::Item(int id) const {
+    return GetDlgItem(m_dialog, id);
+}
 
 BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -64,7 +67,8 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case IDOK:
         if (m_listHasFocus) {
-            PostMessage(dialog, WM_COMMAND, kFileList, MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
+            PostMessage(dialog, WM_COMMAND, kFileList,
+                        MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
             return TRUE;
         }
         if (m_result != nullptr)
@@ -99,7 +103,9 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
     SetDefaults();
 }
 
-bool UtilityDialog::OptionCommand(int, WORD) { return false; }
+bool UtilityDialog::OptionCommand(int, WORD) {
+    return false;
+}
 
 void UtilityDialog::ListDoubleClicked() {
     std::string selection;

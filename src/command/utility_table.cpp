@@ -11,9 +11,13 @@ std::span<const Utility>& Table() {
 
 } // namespace
 
-void SetUtilityTable(std::span<const Utility> table) { Table() = table; }
+void SetUtilityTable(std::span<const Utility> table) {
+    Table() = table;
+}
 
-std::span<const Utility> UtilityTable() { return Table(); }
+std::span<const Utility> UtilityTable() {
+    return Table();
+}
 
 const Utility* FindUtility(std::string_view word) {
     for (const Utility& utility : Table()) {

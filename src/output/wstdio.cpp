@@ -191,8 +191,16 @@ int WStdIO::WinPrintf(const char* format, ...) {
 
 // Every written text passes here. Complete lines are repainted during the
 // message dispatch that follows; a write that ends inside a line shows at once.
-int WStdIO::Write(std::string_view text) {
-    if (m_echo)
+void WStdIO::WriteSeparator() {
+    if (m_window == nullptr) {
+        PumpMessages();
+        return;
+    }
+    Write("\n", false);
+}
+
+int WStdIO::Write(std::string_view text, bool echo) {
+    if (echo && m_echo)
         m_echo(text);
     m_ring->PutText(text);
     if ((text.empty() || text.back() != '\n') && IsShowing()) {

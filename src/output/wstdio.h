@@ -72,13 +72,16 @@ class WStdIO final : private TextRingListener {
     void SetBufferSize(WORD n);
     // Sets (or, with none, removes) the receiver of every written text.
     void SetEcho(Echo echo) { m_echo = std::move(echo); }
+    // Ends the output of a command with the empty line that keeps commands
+    // apart on screen; it is for the screen only and never echoed.
+    void WriteSeparator();
 
   private:
     friend LRESULT WSTDIOWINPROC(HWND, UINT, WPARAM, LPARAM);
 
     WStdIO() = default;
 
-    int Write(std::string_view text);
+    int Write(std::string_view text, bool echo = true);
     void FreeBuffers();
     void RepaintLater(BOOL erase);
     bool IsShowing() const;

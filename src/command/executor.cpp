@@ -1,0 +1,318 @@
+// The command executor.
+#include "command/executor.h"
+
+#include "command/clipboard_files.h"
+#include "command/utility_table.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
+#include "platform/dos_files.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kClipboardOperand = "&c";
+constexpr std::size_t kTitleLength = 63;
+
+struct Executor {
+    std::string line;
+    std::size_t cursor = 0;
+    bool pipePending = false;
+    std::string pipeFile;     // the pipe file the last stage wrote
+    std::string pipeToDelete; // the pipe file the stage now running reads
+    bool completed = false;
+    bool newWindow = false;
+    WORD bufferSize = 16384;
+    WStdIO* current = nullptr;
+    WStdIO* main = nullptr;
+};
+
+Executor& State() {
+    static Executor executor;
+    return executor;
+}
+
+// What one stage is made of.
+struct Stage {
+    std::string text;
+    std::string inputName;
+    std::string outputName;
+    bool inputRedirected = false;
+    bool outputRedirected = false;
+    bool clipboardInput = false;
+    bool clipboardOutput = false;
+};
+
+bool IsOperator(char c) {
+    return c == '<' || c == '>' || c == '|';
+}
+
+void RemoveFile(std::string& name) {
+    if (!name.empty())
+        std::remove(name.c_str());
+    name.clear();
+}
+
+// The stage's characters up to its first operator outside quotes; a single or
+// a double quote toggles the one quoted state.
+std::string ReadStageText(Executor& e) {
+    std::string text;
+    bool quoted = false;
+    while (e.cursor < e.line.size()) {
+        char c = e.line[e.cursor];
+        if (c == '\'' || c == '"')
+            quoted = !quoted;
+        else if (!quoted && IsOperator(c))
+            break;
+        text += c;
+        ++e.cursor;
+    }
+    return text;
+}
+
+void SkipSpaces(Executor& e) {
+    while (e.cursor < e.line.size() && e.line[e.cursor] == ' ')
+        ++e.cursor;
+}
+
+bool AtOperatorOrEnd(const Executor& e) {
+    return e.cursor >= e.line.size() || IsOperator(e.line[e.cursor]);
+}
+
+// The name after "<" or ">"; nullptr names the error to report.
+const char* ReadRedirectionName(Executor& e, std::string& name, const char* missing,
+                                const char* multiple) {
+    ++e.cursor;
+    SkipSpaces(e);
+    if (AtOperatorOrEnd(e))
+        return missing;
+    while (e.cursor < e.line.size() && !IsOperator(e.line[e.cursor]) && e.line[e.cursor] != ' ')
+        name += e.line[e.cursor++];
+    SkipSpaces(e);
+    return AtOperatorOrEnd(e) ? nullptr : multiple;
+}
+
+// Reads the stage's redirections and its pipe; answers the error's message, or
+// nullptr when the operators are sound.
+const char* ReadOperators(Executor& e, Stage& stage) {
+    while (e.cursor < e.line.size()) {
+        char c = e.line[e.cursor];
+        if (c == '<') {
+            if (stage.inputRedirected)
+                return "Invalid redirection";
+            if (const char* error = ReadRedirectionName(e, stage.inputName,
+                                                        "File name not found for input redirection",
+                                                        "Cannot redirect from multiple files"))
+                return error;
+            stage.inputRedirected = true;
+        } else if (c == '>') {
+            if (stage.outputRedirected)
+                return "Invalid redirection";
+            if (const char* error = ReadRedirectionName(
+                    e, stage.outputName, "File name not found for output redirection",
+                    "Cannot redirect to multiple files"))
+                return error;
+            stage.outputRedirected = true;
+        } else if (c == '|') {
+            if (stage.outputRedirected)
+                return "Invalid redirection";
+            ++e.cursor;
+            SkipSpaces(e);
+            if (AtOperatorOrEnd(e))
+                return "Program name not found for pipe";
+            GetTempFileName(0, "CMD", 0, e.pipeFile);
+            stage.outputName = e.pipeFile;
+            e.pipePending = true;
+            return nullptr;
+        } else {
+            ++e.cursor; // spaces between the operators
+        }
+    }
+    return nullptr;
+}
+
+std::string ComposeRunText(const Executor& e, const Stage& stage) {
+    std::string text = stage.text;
+    if (stage.inputRedirected)
+        text += " < " + stage.inputName;
+    if (stage.outputRedirected || e.pipePending)
+        text += " > " + stage.outputName;
+    return text;
+}
+
+std::string CommandWord(const std::string& stageText) {
+    std::size_t start = stageText.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return "";
+    std::size_t end = stageText.find(' ', start);
+    return stageText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::unique_ptr<WStdIO> NewOutputWindow(HWND mainWindow, const std::string& title) {
+    std::unique_ptr<WStdIO> window = WStdIO::Create(
+        GetProgramInstance(), title.c_str(), State().bufferSize, WStdIO::kIndependentStyle,
+        CW_USEDEFAULT, SW_SHOWNORMAL, CW_USEDEFAULT, 0, nullptr);
+    if (window && window->Created()) {
+        SetClassWord(window->Window(), GCW_HICON,
+                     reinterpret_cast<LONG_PTR>(LoadIcon(GetProgramInstance(), "VeskIcon")));
+        return window;
+    }
+    window.reset();
+    ShowError(
+        mainWindow,
+        "Not enough memory to create a new window.\nClose a Vesk output window and try again.");
+    return nullptr;
+}
+
+// Files a stage made for itself go with it when it cannot run.
+void Abandon(Executor& e, Stage& stage) {
+    if (e.pipePending) {
+        RemoveFile(e.pipeFile);
+        e.pipePending = false;
+    }
+    if (stage.clipboardInput)
+        RemoveFile(stage.inputName);
+    if (stage.clipboardOutput)
+        RemoveFile(stage.outputName);
+}
+
+void DispatchWaitingMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+} // namespace
+
+int ExecuteCommandLine(HWND mainWindow, const char* text) {
+    Executor& e = State();
+    if (text != nullptr) {
+        // A new line replaces whatever line was held, with its unread pipe.
+        if (e.pipePending)
+            RemoveFile(e.pipeFile);
+        e.line = text;
+        e.cursor = 0;
+        e.pipePending = false;
+        e.completed = false;
+    }
+    Stage stage;
+    if (e.pipePending) {
+        stage.inputRedirected = true;
+        stage.inputName = e.pipeFile;
+        e.pipeToDelete = e.pipeFile;
+        e.pipePending = false;
+    }
+    stage.text = ReadStageText(e);
+    if (stage.text.empty()) {
+        e.completed = text == nullptr && e.cursor >= e.line.size();
+        return 0;
+    }
+    if (const char* error = ReadOperators(e, stage)) {
+        ShowError(mainWindow, "%s", error);
+        e.cursor = 0;
+        Abandon(e, stage);
+        return 0;
+    }
+    if (stage.inputRedirected && stage.inputName == kClipboardOperand) {
+        if (std::optional<std::string> file = ClipboardToFile(mainWindow)) {
+            stage.inputName = *file;
+            stage.clipboardInput = true;
+        } else {
+            stage.inputRedirected = false;
+        }
+    }
+    if (stage.outputRedirected && stage.outputName == kClipboardOperand) {
+        GetTempFileName(0, "CMD", 0, stage.outputName);
+        stage.clipboardOutput = true;
+    }
+    std::string runText = ComposeRunText(e, stage);
+    const Utility* utility = FindUtility(CommandWord(stage.text));
+    if (utility == nullptr) {
+        Abandon(e, stage);
+        return 0;
+    }
+
+    bool toScreen = utility->writesOutput == 1 && !stage.outputRedirected && !e.pipePending;
+    std::unique_ptr<WStdIO> ownWindow;
+    if (toScreen && e.newWindow)
+        ownWindow = NewOutputWindow(mainWindow, stage.text.substr(0, kTitleLength));
+    e.current = ownWindow ? ownWindow.get() : e.main;
+
+    int result = utility->run(runText.c_str());
+
+    if (ownWindow) {
+        if (ownWindow->LineCount() > 0)
+            WStdIO::StayOpen(std::move(ownWindow));
+        ownWindow.reset();
+    } else if (toScreen && e.main != nullptr) {
+        e.main->WriteSeparator();
+    }
+    e.current = e.main;
+    if (stage.clipboardInput)
+        RemoveFile(stage.inputName);
+    if (stage.clipboardOutput) {
+        FileToClipboard(mainWindow, stage.outputName);
+        RemoveFile(stage.outputName);
+    }
+    if (result == 0) {
+        // No later stage will read this stage's pipe.
+        if (e.pipePending) {
+            RemoveFile(e.pipeFile);
+            e.pipePending = false;
+        }
+        return 0;
+    }
+    DispatchWaitingMessages();
+    PostMessage(mainWindow, kExecuteMessage, 0, 0);
+    return result;
+}
+
+void DeletePipeFile() {
+    RemoveFile(State().pipeToDelete);
+}
+
+bool CommandLineCompleted() {
+    return State().completed;
+}
+
+void SetNewWindow(bool on) {
+    State().newWindow = on;
+}
+
+bool NewWindow() {
+    return State().newWindow;
+}
+
+void SetWindowBufferSize(WORD bytes) {
+    State().bufferSize = bytes;
+}
+
+WORD WindowBufferSize() {
+    return State().bufferSize;
+}
+
+WStdIO* CurrentOutputWindow() {
+    return State().current;
+}
+
+WStdIO* MainOutputWindow() {
+    return State().main;
+}
+
+void SetMainOutputWindow(WStdIO* window) {
+    Executor& e = State();
+    if (e.current == e.main)
+        e.current = window;
+    e.main = window;
+}
