@@ -1,0 +1,14 @@
+#include "pattern/pattern_program.h"
+
+PatternProgram::PatternProgram(std::size_t wordCount) : m_words(wordCount + 1, 0) {}
+
+bool PatternProgram::Append(PatternWord word) {
+    if (m_count + 1 >= m_words.size())
+        return false;
+    m_words[++m_count] = word;
+    return true;
+}
+
+bool PatternProgram::AppendPair(PatternWord first, PatternWord second) {
+    return Append(first) && Append(second);
+}
