@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::size_t kNone = SIZE_MAX;
 
+// The failures a scan may take before it remembers failed states: a fixed part
+// and a part per character of the text.
+constexpr std::size_t kPatience = 256;
+constexpr std::size_t kPatiencePerChar = 8;
+
 std::ptrdiff_t Distance(std::size_t from, std::size_t to) {
     return static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(from);
 }
@@ -18,13 +23,36 @@ std::uint64_t StateKey(std::size_t pc, std::size_t pos) {
 
 } // namespace
 
-PatternStatus Backtracker::Attempt(const PatternProgram& program, const unsigned char* text,
-                                   std::size_t start, std::size_t end,
+PatternStatus Backtracker::BeginScan(const PatternProgram& program, std::size_t length,
+                                     std::vector<MatchSpan>& spans) {
+    m_program = &program;
+    m_failures.Clear();
+    m_remember = false;
+    m_patience = kPatience + kPatiencePerChar * length;
+    try {
+        const std::size_t indices = program.Count() + 1;
+        if (m_pendingByResume.size() < indices) {
+            m_pendingByResume.resize(indices, kNone);
+            m_resumedByChoice.resize(indices, kNone);
+        }
+        const std::size_t spanCount = static_cast<std::size_t>(program.GroupCount()) + 1;
+        spans.resize(spanCount);
+        if (m_lastWrite.size() < spanCount) {
+            m_lastWrite.resize(spanCount, 0);
+            m_lastStart.resize(spanCount, 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return PAT_NO_MEMORY;
+    }
+    return PAT_OK;
+}
+
+PatternStatus Backtracker::Attempt(const unsigned char* text, std::size_t start, std::size_t end,
                                    std::vector<MatchSpan>& spans) {
+    std::fill(spans.begin(), spans.end(), MatchSpan{});
     PatternStatus status;
     try {
-        Prepare(program, spans);
-        status = Run(program, text, start, end, spans);
+        status = Run(text, start, end, spans);
     } catch (const std::bad_alloc&) {
         status = PAT_NO_MEMORY;
     }
@@ -32,25 +60,9 @@ PatternStatus Backtracker::Attempt(const PatternProgram& program, const unsigned
     return status;
 }
 
-void Backtracker::Prepare(const PatternProgram& program, std::vector<MatchSpan>& spans) {
-    const std::size_t indices = program.Count() + 1;
-    if (m_pendingByResume.size() < indices) {
-        m_pendingByResume.resize(indices, kNone);
-        m_resumedByChoice.resize(indices, kNone);
-    }
-    const std::size_t spanCount = static_cast<std::size_t>(program.GroupCount()) + 1;
-    spans.assign(spanCount, MatchSpan{});
-    if (m_lastWrite.size() < spanCount) {
-        m_lastWrite.resize(spanCount, 0);
-        m_lastStart.resize(spanCount, 0);
-    }
-    m_remember = program.Plan().Branches();
-}
-
-PatternStatus Backtracker::Run(const PatternProgram& program, const unsigned char* text,
-                               std::size_t start, std::size_t end,
+PatternStatus Backtracker::Run(const unsigned char* text, std::size_t start, std::size_t end,
                                std::vector<MatchSpan>& spans) {
-    const PatternWord* words = program.Words();
+    const PatternWord* words = m_program->Words();
     std::size_t pc = 1;
     std::size_t pos = start;
     for (;;) {
@@ -156,6 +168,10 @@ bool Backtracker::Backtrack(std::size_t& pc, std::size_t& pos, std::vector<Match
     const std::size_t level = m_choices.size();
     if (m_remember)
         CloseFailedStates(level, spans);
+    else if (m_patience > 0)
+        --m_patience;
+    else
+        m_remember = m_program->Plan().Branches();
     if (level == 0)
         return false;
     // Resumed records above the new height belong to paths now given up.
@@ -166,9 +182,11 @@ bool Backtracker::Backtrack(std::size_t& pc, std::size_t& pos, std::vector<Match
     const ChoicePoint point = m_choices.back();
     m_choices.pop_back();
     m_pendingByResume[point.resume] = point.olderSameResume;
-    m_resumed.push_back(
-        ResumedChoice{point.pos, level - 1, m_resumedByChoice[point.choice], point.choice});
-    m_resumedByChoice[point.choice] = m_resumed.size() - 1;
+    if (m_program->IsEmptyLoop(point.choice)) {
+        m_resumed.push_back(
+            ResumedChoice{point.pos, level - 1, m_resumedByChoice[point.choice], point.choice});
+        m_resumedByChoice[point.choice] = m_resumed.size() - 1;
+    }
     pc = point.resume;
     pos = point.pos;
     return true;

@@ -8,9 +8,10 @@
 // - the choices resumed on the current path: coming back to the same choice
 //   instruction at the same position with the stack as it was when that choice
 //   was resumed would repeat the same exploration for ever (a lazy repetition
-//   whose operand matched nothing), so that path fails instead;
-// - the states (instruction, position) entered right after consuming a
-//   character whose exploration failed. What happens after such a state
+//   whose operand matched nothing), so that path fails instead. Only choices
+//   that can come back to themselves without consuming are watched;
+// - once a scan has backtracked a lot, the states (instruction, position)
+//   entered right after consuming a character whose exploration failed. What happens after such a state
 //   depends on nothing else, so a second visit fails at once; the group spans
 //   are set as the exploration would have set them.
 #pragma once
@@ -25,15 +26,17 @@
 
 class Backtracker {
 public:
-    // Called before the first attempt on a text: what earlier attempts learnt
-    // holds for one text and one program only.
-    void BeginText() { m_failures.Clear(); }
+    // Readies the attempts of one scan of a text of the given length with
+    // program: sizes the tables and spans (one per group plus span 0, the whole
+    // match) and forgets what earlier scans learnt, which held for their text
+    // and program only. PAT_OK or PAT_NO_MEMORY.
+    PatternStatus BeginScan(const PatternProgram& program, std::size_t length,
+                            std::vector<MatchSpan>& spans);
 
-    // One attempt anchored at start; end is where the text ends. spans receives
-    // one span per group plus the whole match (span 0). Returns PAT_MATCH,
-    // PAT_NO_MATCH or PAT_NO_MEMORY.
-    PatternStatus Attempt(const PatternProgram& program, const unsigned char* text,
-                          std::size_t start, std::size_t end, std::vector<MatchSpan>& spans);
+    // One attempt of the scan, anchored at start; end is where the text ends.
+    // Returns PAT_MATCH, PAT_NO_MATCH or PAT_NO_MEMORY.
+    PatternStatus Attempt(const unsigned char* text, std::size_t start, std::size_t end,
+                          std::vector<MatchSpan>& spans);
 
 private:
     struct ChoicePoint {
@@ -54,9 +57,8 @@ private:
         std::size_t level;   // the stack height on entry
     };
 
-    void Prepare(const PatternProgram& program, std::vector<MatchSpan>& spans);
-    PatternStatus Run(const PatternProgram& program, const unsigned char* text,
-                      std::size_t start, std::size_t end, std::vector<MatchSpan>& spans);
+    PatternStatus Run(const unsigned char* text, std::size_t start, std::size_t end,
+                      std::vector<MatchSpan>& spans);
     bool Choose(std::size_t choiceAt, PatternWord resume, std::size_t pos);
     bool Enter(std::size_t pc, std::size_t pos, std::vector<MatchSpan>& spans);
     bool Backtrack(std::size_t& pc, std::size_t& pos, std::vector<MatchSpan>& spans);
@@ -65,7 +67,12 @@ private:
     void EndGroup(std::vector<MatchSpan>& spans, std::size_t group, std::size_t pos);
     void Unwind();
 
-    bool m_remember = false; // whether states can be reached twice at all
+    // Failed states are only remembered once a scan has backtracked more than
+    // an ordinary line needs: most lines never pay for the bookkeeping, and no
+    // line pays more than a bounded amount of work before it starts.
+    bool m_remember = false;
+    std::size_t m_patience = 0; // failures left before remembering starts
+    const PatternProgram* m_program = nullptr;
     std::vector<ChoicePoint> m_choices;
     std::vector<std::size_t> m_pendingByResume; // newest pending point per resume index
     std::vector<ResumedChoice> m_resumed;

@@ -36,7 +36,7 @@ PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const cha
         auto compiled = std::make_unique<PatternProgram>(size);
         if (!tree.Emit(*compiled) || !compiled->Append(OP_SUCCEED))
             return PAT_NO_MEMORY;
-        compiled->PlanScan();
+        compiled->Analyze();
         program = std::move(compiled);
         return PAT_OK;
     } catch (const std::bad_alloc&) {

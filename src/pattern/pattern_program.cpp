@@ -1,5 +1,7 @@
 #include "pattern/pattern_program.h"
 
+#include "pattern/empty_loops.h"
+
 PatternProgram::PatternProgram(std::size_t wordCount) : m_words(wordCount + 1, 0) {}
 
 bool PatternProgram::Append(PatternWord word) {
@@ -11,4 +13,9 @@ bool PatternProgram::Append(PatternWord word) {
 
 bool PatternProgram::AppendPair(PatternWord first, PatternWord second) {
     return Append(first) && Append(second);
+}
+
+void PatternProgram::Analyze() {
+    m_plan = ScanPlan::For(m_words.data(), m_count);
+    m_emptyLoops = FindEmptyLoops(m_words.data(), m_count);
 }

@@ -28,13 +28,16 @@ public:
     // The words by index (index 0 unused).
     const PatternWord* Words() const { return m_words.data(); }
 
-    // Learns from the finished program where a match can begin.
-    void PlanScan() { m_plan = ScanPlan::For(m_words.data(), m_count); }
+    // Learns from the finished program what the matcher relies on: where a
+    // match can begin, and which choices can loop without consuming text.
+    void Analyze();
     const ScanPlan& Plan() const { return m_plan; }
+    bool IsEmptyLoop(std::size_t choiceIndex) const { return m_emptyLoops[choiceIndex]; }
 
 private:
     std::vector<PatternWord> m_words;
     std::size_t m_count = 0;
     int m_groupCount = 0;
     ScanPlan m_plan;
+    std::vector<bool> m_emptyLoops;
 };
