@@ -202,8 +202,8 @@ void Backtracker::CloseFailedStates(std::size_t level, const std::vector<MatchSp
             if (m_lastWrite[group] <= open.clock)
                 continue;
             const MatchSpan& span = spans[group];
-            const auto end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(span.start) +
-                                                      span.length);
+            const auto end =
+                static_cast<std::size_t>(static_cast<std::ptrdiff_t>(span.start) + span.length);
             m_effects.push_back(SpanEffect{group, m_lastStart[group] > open.clock, span, end});
         }
         m_failures.Record(open.state, m_effects);

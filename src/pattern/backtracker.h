@@ -11,9 +11,9 @@
 //   whose operand matched nothing), so that path fails instead. Only choices
 //   that can come back to themselves without consuming are watched;
 // - once a scan has backtracked a lot, the states (instruction, position)
-//   entered right after consuming a character whose exploration failed. What happens after such a state
-//   depends on nothing else, so a second visit fails at once; the group spans
-//   are set as the exploration would have set them.
+//   entered right after consuming a character whose exploration failed. What happens after such a
+//   state depends on nothing else, so a second visit fails at once; the group spans are set as the
+//   exploration would have set them.
 #pragma once
 
 #include "pattern/failure_memo.h"
@@ -25,7 +25,7 @@
 #include <vector>
 
 class Backtracker {
-public:
+  public:
     // Readies the attempts of one scan of a text of the given length with
     // program: sizes the tables and spans (one per group plus span 0, the whole
     // match) and forgets what earlier scans learnt, which held for their text
@@ -38,7 +38,7 @@ public:
     PatternStatus Attempt(const unsigned char* text, std::size_t start, std::size_t end,
                           std::vector<MatchSpan>& spans);
 
-private:
+  private:
     struct ChoicePoint {
         std::size_t pos;
         std::size_t olderSameResume; // the next older pending point with this resume index

@@ -23,8 +23,8 @@ bool FailureMemo::Find(std::uint64_t state, std::span<const SpanEffect>& effects
         if (slot.generation != m_generation)
             return false;
         if (slot.state == state) {
-            effects = std::span<const SpanEffect>(m_effects).subspan(slot.firstEffect,
-                                                                    slot.effectCount);
+            effects =
+                std::span<const SpanEffect>(m_effects).subspan(slot.firstEffect, slot.effectCount);
             return true;
         }
     }

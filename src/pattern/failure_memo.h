@@ -22,14 +22,14 @@ struct SpanEffect {
 };
 
 class FailureMemo {
-public:
+  public:
     // Forgets every state (a new text, or a new program).
     void Clear();
     // The effects of a state that failed before; nothing when it has not.
     bool Find(std::uint64_t state, std::span<const SpanEffect>& effects) const;
     void Record(std::uint64_t state, const std::vector<SpanEffect>& effects);
 
-private:
+  private:
     struct Slot {
         std::uint64_t state = 0;
         std::size_t firstEffect = 0;

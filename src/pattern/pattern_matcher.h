@@ -15,7 +15,7 @@
 #include <vector>
 
 class MatchResult {
-public:
+  public:
     explicit MatchResult(int groupCount) : spans(static_cast<std::size_t>(groupCount) + 1) {}
 
     // PAT_NO_MATCH until the first attempt, then the status of the last one.
@@ -25,7 +25,7 @@ public:
     // given up later; a group never entered keeps (0, 0).
     std::vector<MatchSpan> spans;
 
-private:
+  private:
     friend PatternStatus ScanPattern(const PatternProgram&, const char*, std::size_t, std::size_t,
                                      MatchResult&);
     friend PatternStatus MatchAt(const PatternProgram&, const char*, std::size_t, std::size_t,

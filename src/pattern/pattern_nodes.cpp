@@ -6,7 +6,9 @@
 namespace {
 
 // Jump targets are program indices, which the compiler keeps within one word.
-PatternWord Index(std::size_t index) { return static_cast<PatternWord>(index); }
+PatternWord Index(std::size_t index) {
+    return static_cast<PatternWord>(index);
+}
 
 } // namespace
 

@@ -17,7 +17,7 @@
 constexpr int kMaxPatternNesting = 1000;
 
 class PatternNode {
-public:
+  public:
     virtual ~PatternNode() = default;
     // The number of words Emit appends.
     virtual std::size_t CodeSize() const = 0;
@@ -26,21 +26,21 @@ public:
     // The number of levels of the subtree this node heads.
     int Height() const { return m_height; }
 
-protected:
+  protected:
     int m_height = 1;
 };
 
 class NodeList : public PatternNode {
-public:
+  public:
     void Append(std::unique_ptr<PatternNode> item);
     bool Empty() const { return m_items.empty(); }
 
-protected:
+  protected:
     std::vector<std::unique_ptr<PatternNode>> m_items;
 };
 
 class SequenceNode : public NodeList {
-public:
+  public:
     // depth: the number of nodes above this one in the tree.
     explicit SequenceNode(int depth) : m_depth(depth) {}
     // Parses pattern items up to the NUL or, inside an alternation
@@ -50,7 +50,7 @@ public:
     std::size_t CodeSize() const override;
     bool Emit(PatternProgram& program) const override;
 
-private:
+  private:
     // Makes the last item the operand of the repetition written as op.
     void RepeatLast(char op);
     bool TooDeep() const { return m_depth + m_height > kMaxPatternNesting; }
@@ -59,105 +59,105 @@ private:
 };
 
 class AlternationNode : public NodeList {
-public:
+  public:
     explicit AlternationNode(int depth) : m_depth(depth) {}
     // Parses `(` alternative `!` ... `)`; the cursor ends past the `)`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override;
     bool Emit(PatternProgram& program) const override;
 
-private:
+  private:
     int m_depth;
 };
 
 class GroupNode : public PatternNode {
-public:
+  public:
     explicit GroupNode(int depth) : m_depth(depth) {}
     // Parses `{` sequence `}`; the cursor ends past the `}`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override { return m_inner->CodeSize() + 4; }
     bool Emit(PatternProgram& program) const override;
 
-private:
+  private:
     int m_depth;
     std::unique_ptr<SequenceNode> m_inner;
 };
 
 class ClassNode : public PatternNode {
-public:
+  public:
     // Parses `[` ... `]`; the cursor ends past the `]`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override { return 1 + kClassBitmapWords; }
     bool Emit(PatternProgram& program) const override;
 
-private:
+  private:
     ClassBitmap m_bitmap{};
 };
 
 // A node that emits one instruction word of its own.
 class OneWordNode : public PatternNode {
-public:
+  public:
     explicit OneWordNode(PatternWord word) : m_word(word) {}
     std::size_t CodeSize() const override { return 1; }
     bool Emit(PatternProgram& program) const override { return program.Append(m_word); }
 
-private:
+  private:
     PatternWord m_word;
 };
 
 class CharNode : public OneWordNode {
-public:
+  public:
     explicit CharNode(unsigned char c) : OneWordNode(c) {}
 };
 
 class AnyCharNode : public OneWordNode {
-public:
+  public:
     AnyCharNode() : OneWordNode(OP_ANY) {}
 };
 
 class LineStartNode : public OneWordNode {
-public:
+  public:
     LineStartNode() : OneWordNode(OP_LINE_START) {}
 };
 
 class LineEndNode : public OneWordNode {
-public:
+  public:
     LineEndNode() : OneWordNode(OP_LINE_END) {}
 };
 
 // The four repetitions share an owned operand; they differ in the code that
 // loops over it, which decides whether fewer or more repetitions are tried first.
 class RepeatNode : public PatternNode {
-public:
+  public:
     explicit RepeatNode(std::unique_ptr<PatternNode> operand);
 
-protected:
+  protected:
     std::unique_ptr<PatternNode> m_operand;
 };
 
 class LazyStarNode : public RepeatNode {
-public:
+  public:
     using RepeatNode::RepeatNode;
     std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
     bool Emit(PatternProgram& program) const override;
 };
 
 class LazyPlusNode : public RepeatNode {
-public:
+  public:
     using RepeatNode::RepeatNode;
     std::size_t CodeSize() const override { return m_operand->CodeSize() + 2; }
     bool Emit(PatternProgram& program) const override;
 };
 
 class GreedyStarNode : public RepeatNode {
-public:
+  public:
     using RepeatNode::RepeatNode;
     std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
     bool Emit(PatternProgram& program) const override;
 };
 
 class GreedyPlusNode : public RepeatNode {
-public:
+  public:
     using RepeatNode::RepeatNode;
     std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
     bool Emit(PatternProgram& program) const override;

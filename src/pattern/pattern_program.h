@@ -9,7 +9,7 @@
 #include <vector>
 
 class PatternProgram {
-public:
+  public:
     // Room for exactly wordCount words; index 0 is never used, so the first word
     // lands at index 1 and jump targets are plain indices.
     explicit PatternProgram(std::size_t wordCount);
@@ -34,7 +34,7 @@ public:
     const ScanPlan& Plan() const { return m_plan; }
     bool IsEmptyLoop(std::size_t choiceIndex) const { return m_emptyLoops[choiceIndex]; }
 
-private:
+  private:
     std::vector<PatternWord> m_words;
     std::size_t m_count = 0;
     int m_groupCount = 0;

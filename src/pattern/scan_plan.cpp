@@ -44,7 +44,9 @@ void AddAccepted(const PatternWord* words, std::size_t pc, ByteSet& set) {
     }
 }
 
-bool Consumes(PatternWord word) { return word < 256 || word == OP_ANY || word == OP_CLASS; }
+bool Consumes(PatternWord word) {
+    return word < 256 || word == OP_ANY || word == OP_CLASS;
+}
 
 // The instructions reachable from a set of indices without consuming text,
 // with what they let through. A line start is left out: away from position 0
@@ -161,7 +163,8 @@ std::string FindMustString(const PatternWord* words, std::size_t count) {
     for (std::size_t i = 0; i < runs.size() && i < kRunsTried && runs[i].text.size() > 1; ++i) {
         ByteSet ignored{};
         const std::size_t first = runs[i].first;
-        if (!SucceedsAvoiding(words, count, [&](std::size_t pc) { return pc == first; }, ignored))
+        if (!SucceedsAvoiding(
+                words, count, [&](std::size_t pc) { return pc == first; }, ignored))
             return runs[i].text;
     }
     return {};
@@ -184,14 +187,16 @@ ScanPlan ScanPlan::For(const PatternWord* words, std::size_t count) {
         auto consumesC = [&](std::size_t pc) { return words[pc] == c; };
         if (!literal[c] || SucceedsAvoiding(words, count, consumesC, before))
             continue;
-        if (plan.m_requiredByte < 0 || ByteWeight(static_cast<unsigned char>(c)) <
-                                           ByteWeight(static_cast<unsigned char>(plan.m_requiredByte))) {
+        if (plan.m_requiredByte < 0 ||
+            ByteWeight(static_cast<unsigned char>(c)) <
+                ByteWeight(static_cast<unsigned char>(plan.m_requiredByte))) {
             plan.m_requiredByte = c;
             plan.m_beforeRequired = before;
         }
     }
-    plan.m_checkRun = plan.m_requiredByte >= 0 &&
-                      std::count(plan.m_beforeRequired.begin(), plan.m_beforeRequired.end(), true) < 256;
+    plan.m_checkRun =
+        plan.m_requiredByte >= 0 &&
+        std::count(plan.m_beforeRequired.begin(), plan.m_beforeRequired.end(), true) < 256;
 
     plan.m_mustString = FindMustString(words, count);
     for (std::size_t i = 1; i < plan.m_mustString.size(); ++i)
@@ -224,8 +229,8 @@ ScanPlan ScanPlan::For(const PatternWord* words, std::size_t count) {
     const auto members = std::count(anchor.begin(), anchor.end(), true);
     plan.m_anchorEmpty = members == 0;
     if (members == 1)
-        plan.m_anchorByte = static_cast<int>(std::find(anchor.begin(), anchor.end(), true) -
-                                             anchor.begin());
+        plan.m_anchorByte =
+            static_cast<int>(std::find(anchor.begin(), anchor.end(), true) - anchor.begin());
     return plan;
 }
 
@@ -280,8 +285,8 @@ std::size_t ScanPlan::NextCandidate(const unsigned char* text, std::size_t from,
     return end;
 }
 
-std::size_t ScanPlan::NextByLevels(const unsigned char* text, std::size_t from,
-                                   std::size_t limit, std::size_t end) const {
+std::size_t ScanPlan::NextByLevels(const unsigned char* text, std::size_t from, std::size_t limit,
+                                   std::size_t end) const {
     if (m_levels.empty())
         return from;
     if (m_anchorEmpty || end - from < m_levels.size())

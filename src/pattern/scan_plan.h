@@ -17,7 +17,7 @@
 #include <vector>
 
 class ScanPlan {
-public:
+  public:
     // A plan that lets every position through.
     ScanPlan() = default;
     // The plan for the program whose words are at indices 1 .. count.
@@ -41,7 +41,7 @@ public:
     // more than one path.
     bool Branches() const { return m_branches; }
 
-private:
+  private:
     using ByteSet = std::array<bool, 256>;
 
     bool HoldsMustString(const unsigned char* text, std::size_t start, std::size_t end) const;

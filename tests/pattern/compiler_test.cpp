@@ -2,7 +2,6 @@
 #include "pattern/pattern_program.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 #include <set>
@@ -11,8 +10,8 @@
 
 namespace {
 
-constexpr int G0 = OP_GROUP_START, G1 = OP_GROUP_END, CH = OP_CHOICE, JP = OP_JUMP,
-              OK = OP_SUCCEED, LS = OP_LINE_START, LE = OP_LINE_END, ANY = OP_ANY;
+constexpr int G0 = OP_GROUP_START, G1 = OP_GROUP_END, CH = OP_CHOICE, JP = OP_JUMP, OK = OP_SUCCEED,
+              LS = OP_LINE_START, LE = OP_LINE_END, ANY = OP_ANY;
 
 std::vector<int> Words(const PatternProgram& program) {
     std::vector<int> words;
@@ -53,7 +52,9 @@ struct WordsCase {
     std::vector<int> words;
 };
 
-void PrintTo(const WordsCase& c, std::ostream* os) { *os << '"' << c.pattern << '"'; }
+void PrintTo(const WordsCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << '"';
+}
 
 class CompiledWords : public testing::TestWithParam<WordsCase> {};
 
@@ -66,37 +67,29 @@ TEST_P(CompiledWords, AreExact) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, CompiledWords,
     testing::Values(
-        WordsCase{"", {OK}},
-        WordsCase{"{a@}x", {G0, 1, CH, 8, 'a', JP, 3, G1, 1, 'x', OK}},
+        WordsCase{"", {OK}}, WordsCase{"{a@}x", {G0, 1, CH, 8, 'a', JP, 3, G1, 1, 'x', OK}},
         // ordinary characters outside their constructs
         WordsCase{".]~-)!}", {'.', ']', '~', '-', ')', '!', '}', OK}},
         WordsCase{"?^$", {ANY, LS, LE, OK}},
         // escapes
-        WordsCase{"a\\.b", {'a', '.', 'b', OK}},
-        WordsCase{"\\x41\\x7e\\xFf", {'A', '~', 255, OK}},
-        WordsCase{"\\x4g", {'x', '4', 'g', OK}},
-        WordsCase{"\\x", {'x', OK}},
+        WordsCase{"a\\.b", {'a', '.', 'b', OK}}, WordsCase{"\\x41\\x7e\\xFf", {'A', '~', 255, OK}},
+        WordsCase{"\\x4g", {'x', '4', 'g', OK}}, WordsCase{"\\x", {'x', OK}},
         WordsCase{"\\q\\\\\\*\\[\\]\\-\\(", {'q', '\\', '*', '[', ']', '-', '(', OK}},
-        WordsCase{"\\b\\f\\n\\r\\t", {8, 12, 10, 13, 9, OK}},
-        WordsCase{"a\\", {'a', '\\', OK}},
+        WordsCase{"\\b\\f\\n\\r\\t", {8, 12, 10, 13, 9, OK}}, WordsCase{"a\\", {'a', '\\', OK}},
         // the four repetitions
-        WordsCase{"a*", {JP, 4, 'a', CH, 3, OK}},
-        WordsCase{"a+", {'a', CH, 1, OK}},
-        WordsCase{"a@", {CH, 6, 'a', JP, 1, OK}},
-        WordsCase{"a#", {'a', CH, 6, JP, 1, OK}},
+        WordsCase{"a*", {JP, 4, 'a', CH, 3, OK}}, WordsCase{"a+", {'a', CH, 1, OK}},
+        WordsCase{"a@", {CH, 6, 'a', JP, 1, OK}}, WordsCase{"a#", {'a', CH, 6, JP, 1, OK}},
         WordsCase{"xa*", {'x', JP, 5, 'a', CH, 4, OK}},
         WordsCase{"xa#", {'x', 'a', CH, 7, JP, 2, OK}},
         // a repetition binds to the single item before it, whatever it is
         WordsCase{"a*+", {JP, 4, 'a', CH, 3, CH, 1, OK}},
-        WordsCase{"ab@", {'a', CH, 7, 'b', JP, 2, OK}},
-        WordsCase{"^@", {CH, 6, LS, JP, 1, OK}},
+        WordsCase{"ab@", {'a', CH, 7, 'b', JP, 2, OK}}, WordsCase{"^@", {CH, 6, LS, JP, 1, OK}},
         // alternations
         WordsCase{"(a!b)", {CH, 6, 'a', JP, 7, 'b', OK}},
         WordsCase{"(a!bc!d)", {CH, 6, 'a', JP, 13, CH, 12, 'b', 'c', JP, 13, 'd', OK}},
         WordsCase{"(!a)", {CH, 5, JP, 6, 'a', OK}},
         WordsCase{"(a!!b)", {CH, 6, 'a', JP, 11, CH, 10, JP, 11, 'b', OK}},
-        WordsCase{"(a!)", {'a', OK}},
-        WordsCase{"()", {OK}},
+        WordsCase{"(a!)", {'a', OK}}, WordsCase{"()", {OK}},
         WordsCase{"x(a!b)@", {'x', CH, 12, CH, 9, 'a', JP, 10, 'b', JP, 2, OK}},
         // groups are numbered in the order of their opening braces
         WordsCase{"{{a}b}", {G0, 1, G0, 2, 'a', G1, 2, 'b', G1, 1, OK}},
@@ -123,7 +116,9 @@ struct ClassCase {
     std::set<int> members;
 };
 
-void PrintTo(const ClassCase& c, std::ostream* os) { *os << '"' << c.pattern << '"'; }
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << '"';
+}
 
 class ClassContents : public testing::TestWithParam<ClassCase> {};
 
@@ -141,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{"[a-]x]", {'x'}}, ClassCase{"[\\]\\\\]", {']', '\\'}},
                     ClassCase{"[^a]", {'^', 'a'}}, ClassCase{"[a~]", {'a', '~'}},
                     ClassCase{"[\\x41-\\x43\\t]", {'A', 'B', 'C', '\t'}},
-                    ClassCase{"[\\xf0-\\xff]", Range(0xf0, 0xff)},
-                    ClassCase{"[~\\x01-\\xff]", {0}},
+                    ClassCase{"[\\xf0-\\xff]", Range(0xf0, 0xff)}, ClassCase{"[~\\x01-\\xff]", {0}},
                     ClassCase{"[~a-y]", [] {
                                   std::set<int> set = Range(0, 255);
                                   for (int c = 'a'; c <= 'y'; ++c)
@@ -161,8 +155,8 @@ TEST_P(SyntaxError, IsReportedAndLeavesTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, SyntaxError,
                          testing::Values("*x", "+", "@a", "#", "(*x)", "{#}", "{+a}", "(a!*b)",
-                                         "a{*}", "[abc", "[", "[a-", "[a\\]", "[\\", "{a",
-                                         "{a(b}", "(a", "(a!b", "(a{b)", "(", "{"));
+                                         "a{*}", "[abc", "[", "[a-", "[a\\]", "[\\", "{a", "{a(b}",
+                                         "(a", "(a!b", "(a{b)", "(", "{"));
 
 TEST(PatternLimits, NestingTooDeepIsRefusedNotOverflowed) {
     std::unique_ptr<PatternProgram> program;
@@ -204,7 +198,9 @@ struct EscapeCase {
     std::size_t used;
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class Escape : public testing::TestWithParam<EscapeCase> {};
 
@@ -216,12 +212,10 @@ TEST_P(Escape, ReadsTheCharacterAndConsumesExactlyItsText) {
 
 INSTANTIATE_TEST_SUITE_P(Escapes, Escape,
                          testing::Values(EscapeCase{"ab", 'a', 1}, EscapeCase{"\\nb", 10, 2},
-                                         EscapeCase{"\\x41b", 'A', 4},
-                                         EscapeCase{"\\xa0", 0xa0, 4},
+                                         EscapeCase{"\\x41b", 'A', 4}, EscapeCase{"\\xa0", 0xa0, 4},
                                          EscapeCase{"\\x4", 'x', 2}, EscapeCase{"\\x", 'x', 2},
-                                         EscapeCase{"\\xg1", 'x', 2},
-                                         EscapeCase{"\\\\", '\\', 2}, EscapeCase{"\\", '\\', 1},
-                                         EscapeCase{"\\\x80", 0x80, 2}));
+                                         EscapeCase{"\\xg1", 'x', 2}, EscapeCase{"\\\\", '\\', 2},
+                                         EscapeCase{"\\", '\\', 1}, EscapeCase{"\\\x80", 0x80, 2}));
 
 TEST(ParseClass, StopsOnTheClosingBracketOrTheEnd) {
     ClassBitmap bitmap{};

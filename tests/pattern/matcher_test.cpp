@@ -1,10 +1,8 @@
 #include "pattern/pattern_compiler.h"
 #include "pattern/pattern_matcher.h"
-
 #include "reference_matcher.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 #include <random>
@@ -64,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     Basics, Scan,
     testing::Values(Matches("", "", 0, 0), Matches("", "abc", 0, 0), Matches("$", "abc", 3, 0),
                     Matches("b", "abc", 1, 1), Fails("^b", "ab"), Matches("b$", "ab", 1, 1),
-                    Fails("a^", "aa"), Matches("(^!b)a", "ba", 0, 2),
-                    Matches("a.c", "xa.c", 1, 3), Fails("a.c", "abc"),
-                    Matches("\\.", "a.b", 1, 1), Matches("a?c", "abc", 0, 3),
+                    Fails("a^", "aa"), Matches("(^!b)a", "ba", 0, 2), Matches("a.c", "xa.c", 1, 3),
+                    Fails("a.c", "abc"), Matches("\\.", "a.b", 1, 1), Matches("a?c", "abc", 0, 3),
                     Matches("[a-c]#", "xxbcax", 2, 3),
                     // the text ends at a NUL as far as `?` and `$` are concerned
                     Matches("a$", "a\0b"s, 0, 1), Fails("a?", "a\0"s), Fails("a?", "a"),
@@ -75,40 +72,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Fails("a[~b]", "a"), Matches("a[~b]", "a\0"s, 0, 2),
                     Matches("a[~b]", "ac", 0, 2), Fails("[~b]", "")));
 
-INSTANTIATE_TEST_SUITE_P(
-    Preferences, Scan,
-    testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
-                    Matches("a*", "aaa", 0, 0), Matches("a+", "aaa", 0, 1),
-                    Matches("b*", "abc", 0, 0), Matches("a*b", "aab", 0, 3),
-                    Matches("?*b", "abab", 0, 2), Matches("?@b", "abab", 0, 4),
-                    Matches("?+b", "bab", 0, 3), Matches("?#b", "abab", 0, 4),
-                    Matches("(a!ab)", "ab", 0, 1), Matches("(ab!a)", "ab", 0, 2),
-                    Matches("(!a)", "a", 0, 0), Matches("(a!)", "ba", 1, 1),
-                    Matches("()", "a", 0, 0), Matches("x(a!b)@y", "xabbay", 0, 6)));
+INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
+                         testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
+                                         Matches("a*", "aaa", 0, 0), Matches("a+", "aaa", 0, 1),
+                                         Matches("b*", "abc", 0, 0), Matches("a*b", "aab", 0, 3),
+                                         Matches("?*b", "abab", 0, 2), Matches("?@b", "abab", 0, 4),
+                                         Matches("?+b", "bab", 0, 3), Matches("?#b", "abab", 0, 4),
+                                         Matches("(a!ab)", "ab", 0, 1),
+                                         Matches("(ab!a)", "ab", 0, 2), Matches("(!a)", "a", 0, 0),
+                                         Matches("(a!)", "ba", 1, 1), Matches("()", "a", 0, 0),
+                                         Matches("x(a!b)@y", "xabbay", 0, 6)));
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, Scan,
-    testing::Values(Matches("{a}{b}", "ab", 0, 2, {{0, 1}, {1, 1}}),
-                    Matches("{{a}b}", "xab", 1, 2, {{1, 2}, {1, 1}}),
-                    Matches("{a*}b", "aab", 0, 3, {{0, 2}}),
-                    Matches("(a!{b})", "a", 0, 1, {{0, 0}}),
-                    // spans are not restored when a path is given up
-                    Matches("({a}b!ac)", "ac", 0, 2, {{0, 1}}),
-                    Matches("{a@}@b", "aab", 0, 3, {{2, 0}}),
-                    Matches("{?}@", "abc", 0, 3, {{3, 0}}),
-                    // states whose exploration failed are not explored again,
-                    // yet the spans end as the exploration would have left them
-                    Matches("{a}@#a", "a", 0, 1, {{1, 0}}),
-                    Matches("(?@{?*}b!?)", "aaa", 0, 1, {{0, 3}})));
+    testing::Values(
+        Matches("{a}{b}", "ab", 0, 2, {{0, 1}, {1, 1}}),
+        Matches("{{a}b}", "xab", 1, 2, {{1, 2}, {1, 1}}), Matches("{a*}b", "aab", 0, 3, {{0, 2}}),
+        Matches("(a!{b})", "a", 0, 1, {{0, 0}}),
+        // spans are not restored when a path is given up
+        Matches("({a}b!ac)", "ac", 0, 2, {{0, 1}}), Matches("{a@}@b", "aab", 0, 3, {{2, 0}}),
+        Matches("{?}@", "abc", 0, 3, {{3, 0}}),
+        // states whose exploration failed are not explored again,
+        // yet the spans end as the exploration would have left them
+        Matches("{a}@#a", "a", 0, 1, {{1, 0}}), Matches("(?@{?*}b!?)", "aaa", 0, 1, {{0, 3}}),
+        // the same with texts long enough for failed states to be
+        // remembered
+        Matches("({a#}#b!?)", std::string(16, 'a'), 0, 1, {{16, 0}}),
+        Matches("(?@{?*}b!?)", std::string(40, 'a'), 0, 1, {{0, 40}})));
 
 // Repetitions whose operand can match nothing must still end.
-INSTANTIATE_TEST_SUITE_P(
-    EmptyIterations, Scan,
-    testing::Values(Fails("{a@}*x", "aaa"), Fails("{a@}+x", "aaa"), Fails("(!a)*x", "aa"),
-                    Matches("(!a)*b", "aab", 0, 3), Matches("{a@}*b", "aab", 0, 3),
-                    Matches("{a@}@b", "aab", 0, 3), Fails("{a@}@x", "aab"),
-                    Matches("(a@!b)*c", "abac", 0, 4), Fails("($)*x", "ab"),
-                    Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")));
+INSTANTIATE_TEST_SUITE_P(EmptyIterations, Scan,
+                         testing::Values(Fails("{a@}*x", "aaa"), Fails("{a@}+x", "aaa"),
+                                         Fails("(!a)*x", "aa"), Matches("(!a)*b", "aab", 0, 3),
+                                         Matches("{a@}*b", "aab", 0, 3),
+                                         Matches("{a@}@b", "aab", 0, 3), Fails("{a@}@x", "aab"),
+                                         Matches("(a@!b)*c", "abac", 0, 4), Fails("($)*x", "ab"),
+                                         Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")));
 
 // Patterns whose paths multiply with the text must still finish.
 INSTANTIATE_TEST_SUITE_P(
@@ -191,31 +190,50 @@ TEST(MatchPattern, OneResultServesPatternsWithDifferentGroupCounts) {
 
 // Random patterns and texts against the literal rendering of the rules: the
 // status and every span must agree whenever that rendering finishes.
-std::string RandomText(std::mt19937& random, const std::string& alphabet, std::size_t maxLength) {
-    std::string text(std::uniform_int_distribution<std::size_t>(0, maxLength)(random), ' ');
+struct RandomCases {
+    const char* name;
+    unsigned seed;
+    int cases;
+    std::string patternAlphabet;
+    std::size_t patternLength;
+    std::string textAlphabet;
+    std::size_t textMin, textMax;
+    std::size_t stepLimit;
+};
+
+void PrintTo(const RandomCases& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string RandomText(std::mt19937& random, const std::string& alphabet, std::size_t minLength,
+                       std::size_t maxLength) {
+    std::string text(std::uniform_int_distribution<std::size_t>(minLength, maxLength)(random), ' ');
     for (char& c : text)
         c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
     return text;
 }
 
-TEST(ScanPattern, AgreesWithTheRulesOnRandomPatterns) {
-    std::mt19937 random(20240501);
+class AgreesWithTheRules : public testing::TestWithParam<RandomCases> {};
+
+TEST_P(AgreesWithTheRules, OnRandomPatterns) {
+    const RandomCases& config = GetParam();
+    std::mt19937 random(config.seed);
     int compared = 0;
-    constexpr int kCases = 30000;
-    for (int i = 0; i < kCases; ++i) {
-        const std::string pattern = RandomText(random, "aabbc??^$**++@@##{}{}{}(!)(!)[~a]\\", 16);
+    for (int i = 0; i < config.cases; ++i) {
+        const std::string pattern =
+            RandomText(random, config.patternAlphabet, 0, config.patternLength);
         std::unique_ptr<PatternProgram> program;
         if (CompilePattern(program, pattern.c_str()) != PAT_OK)
             continue;
-        const std::string text = RandomText(random, "aaabbbcc\n"s + '\0', 40);
+        const std::string text =
+            RandomText(random, config.textAlphabet, config.textMin, config.textMax);
         const std::size_t start =
             std::uniform_int_distribution<std::size_t>(0, text.size() / 2)(random);
-        const ReferenceResult expected = ReferenceScan(*program, text, start, 20000);
+        const ReferenceResult expected = ReferenceScan(*program, text, start, config.stepLimit);
         if (expected.outcome == ReferenceResult::GaveUp)
             continue;
         MatchResult result(program->GroupCount());
-        const PatternStatus status =
-            ScanPattern(*program, text.data(), start, text.size(), result);
+        const PatternStatus status = ScanPattern(*program, text.data(), start, text.size(), result);
         ++compared;
         const PatternStatus wanted =
             expected.outcome == ReferenceResult::Match ? PAT_MATCH : PAT_NO_MATCH;
@@ -223,7 +241,17 @@ TEST(ScanPattern, AgreesWithTheRulesOnRandomPatterns) {
         ASSERT_EQ(result.spans, expected.spans)
             << '"' << pattern << "\" on \"" << text << "\" from " << start;
     }
-    EXPECT_GT(compared, kCases / 5); // the comparison is not vacuous
+    EXPECT_GT(compared, config.cases / 5); // the comparison is not vacuous
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ScanPattern, AgreesWithTheRules,
+    testing::Values(
+        // every construct, on short texts with line ends and NULs
+        RandomCases{"short", 20240501, 30000, "aabbc??^$**++@@##{}{}{}(!)(!)[~a]\\", 16,
+                    "aaabbbcc\n"s + '\0', 0, 40, 20000},
+        // repetitions and groups on texts long enough for the matcher to
+        // remember failed states
+        RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}));
 
 } // namespace

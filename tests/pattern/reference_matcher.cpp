@@ -33,13 +33,13 @@ ReferenceResult::Outcome Attempt(const PatternProgram& program, std::string_view
             pc += 2;
         } else if (word == OP_GROUP_END) {
             MatchSpan& span = spans[program.Word(pc + 1)];
-            span.length = static_cast<std::ptrdiff_t>(pos) - static_cast<std::ptrdiff_t>(span.start);
+            span.length =
+                static_cast<std::ptrdiff_t>(pos) - static_cast<std::ptrdiff_t>(span.start);
             pc += 2;
         } else if (word == OP_CHOICE) {
             const std::size_t resume = program.Word(pc + 1);
-            ok = std::none_of(stack.begin(), stack.end(), [&](const Pending& p) {
-                return p.resume == resume && p.pos == pos;
-            });
+            ok = std::none_of(stack.begin(), stack.end(),
+                              [&](const Pending& p) { return p.resume == resume && p.pos == pos; });
             if (ok)
                 stack.push_back(Pending{resume, pos});
             pc += 2;
