@@ -250,6 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
         // every construct, on short texts with line ends and NULs
         RandomCases{"short", 20240501, 30000, "aabbc??^$**++@@##{}{}{}(!)(!)[~a]\\", 16,
                     "aaabbbcc\n"s + '\0', 0, 40, 20000},
+        // literals among other bytes, where the scan skips start positions
+        RandomCases{"literals", 5, 20000, "abcxyz.@@#[a-c][~x]?(!){}\\", 12, "abcxyz. @\n", 0, 80,
+                    20000},
         // repetitions and groups on texts long enough for the matcher to
         // remember failed states
         RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}));
