@@ -2,9 +2,11 @@
 //
 // Syntax: `?` any character; `^` and `$` line start and end; `[...]` a class
 // (`[~...]` negated, `a-z` ranges); `{...}` a numbered group; `(a!b!c)`
-// alternatives; postfix `*` and `+` take as few repetitions as they can (none or
-// one), `@` and `#` as many as they can (none or one). A backslash makes the next
-// character literal, and `\b \f \n \r \t \xHH` stand for control and other bytes.
+// alternatives, tried from left to right. Four postfix repetitions: `*` (none or
+// more) and `+` (one or more) try the fewest repetitions first, `@` (none or
+// more) and `#` (one or more) the most. A backslash makes the next character
+// literal, and `\b \f \n \r \t \xHH` stand for control and other bytes. Every
+// other character, `.` among them, stands for itself.
 #pragma once
 
 #include "pattern/pattern_codes.h"
