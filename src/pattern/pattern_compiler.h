@@ -1,0 +1,32 @@
+// The pattern compiler: turns a search pattern into a PatternProgram.
+//
+// Syntax: `?` any character; `^` and `$` line start and end; `[...]` a class
+// (`[~...]` negated, `a-z` ranges); `{...}` a numbered group; `(a!b!c)`
+// alternatives, tried from left to right. Four postfix repetitions: `*` (none or
+// more) and `+` (one or more) try the fewest repetitions first, `@` (none or
+// more) and `#` (one or more) the most. A backslash makes the next character
+// literal, and `\b \f \n \r \t \xHH` stand for control and other bytes. Every
+// other character, `.` among them, stands for itself.
+#pragma once
+
+#include "pattern/pattern_codes.h"
+#include "pattern/pattern_program.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+using ClassBitmap = std::array<std::uint8_t, 32>;
+
+// Compiles a NUL-terminated pattern. On PAT_OK the caller receives the new
+// program; on PAT_SYNTAX or PAT_NO_MEMORY program is left as it was.
+PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const char* pattern);
+
+// Reads one character at the cursor with its backslash escape resolved and
+// steps past what it used. A backslash that ends the pattern stands for itself
+// and the cursor stops on the terminating NUL.
+unsigned char ReadPatternChar(const char*& cursor);
+
+// Fills bitmap from the class whose `[` is at the cursor; returns with the
+// cursor on the closing `]`, or on the NUL when the class is not closed.
+void ParseClass(ClassBitmap& bitmap, const char*& cursor);

@@ -1,0 +1,164 @@
+// The parse tree of a pattern. Each node class parses its own syntax, tells how
+// many words it will emit, and emits them; the tree lives only while a pattern
+// is compiled.
+#pragma once
+
+#include "pattern/pattern_codes.h"
+#include "pattern/pattern_compiler.h"
+#include "pattern/pattern_program.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// Parsing, sizing, emitting and destroying all recurse once per level of the
+// tree, so a tree deeper than this is refused rather than exhausting the
+// machine stack.
+constexpr int kMaxPatternNesting = 1000;
+
+class PatternNode {
+  public:
+    virtual ~PatternNode() = default;
+    // The number of words Emit appends.
+    virtual std::size_t CodeSize() const = 0;
+    // Appends this node's words; false when the program had no room for them.
+    virtual bool Emit(PatternProgram& program) const = 0;
+    // The number of levels of the subtree this node heads.
+    int Height() const { return m_height; }
+
+  protected:
+    int m_height = 1;
+};
+
+class NodeList : public PatternNode {
+  public:
+    void Append(std::unique_ptr<PatternNode> item);
+    bool Empty() const { return m_items.empty(); }
+
+  protected:
+    std::vector<std::unique_ptr<PatternNode>> m_items;
+};
+
+class SequenceNode : public NodeList {
+  public:
+    // depth: the number of nodes above this one in the tree.
+    explicit SequenceNode(int depth) : m_depth(depth) {}
+    // Parses pattern items up to the NUL or, inside an alternation
+    // (terminator `(`), up to `!` or `)`, inside a group (terminator `{`) up to
+    // `}`; the cursor is left on the character that ended the sequence.
+    PatternStatus ParseSequence(const char*& cursor, char terminator);
+    std::size_t CodeSize() const override;
+    bool Emit(PatternProgram& program) const override;
+
+  private:
+    // Makes the last item the operand of the repetition written as op.
+    void RepeatLast(char op);
+    bool TooDeep() const { return m_depth + m_height > kMaxPatternNesting; }
+
+    int m_depth;
+};
+
+class AlternationNode : public NodeList {
+  public:
+    explicit AlternationNode(int depth) : m_depth(depth) {}
+    // Parses `(` alternative `!` ... `)`; the cursor ends past the `)`.
+    PatternStatus Parse(const char*& cursor);
+    std::size_t CodeSize() const override;
+    bool Emit(PatternProgram& program) const override;
+
+  private:
+    int m_depth;
+};
+
+class GroupNode : public PatternNode {
+  public:
+    explicit GroupNode(int depth) : m_depth(depth) {}
+    // Parses `{` sequence `}`; the cursor ends past the `}`.
+    PatternStatus Parse(const char*& cursor);
+    std::size_t CodeSize() const override { return m_inner->CodeSize() + 4; }
+    bool Emit(PatternProgram& program) const override;
+
+  private:
+    int m_depth;
+    std::unique_ptr<SequenceNode> m_inner;
+};
+
+class ClassNode : public PatternNode {
+  public:
+    // Parses `[` ... `]`; the cursor ends past the `]`.
+    PatternStatus Parse(const char*& cursor);
+    std::size_t CodeSize() const override { return 1 + kClassBitmapWords; }
+    bool Emit(PatternProgram& program) const override;
+
+  private:
+    ClassBitmap m_bitmap{};
+};
+
+// A node that emits one instruction word of its own.
+class OneWordNode : public PatternNode {
+  public:
+    explicit OneWordNode(PatternWord word) : m_word(word) {}
+    std::size_t CodeSize() const override { return 1; }
+    bool Emit(PatternProgram& program) const override { return program.Append(m_word); }
+
+  private:
+    PatternWord m_word;
+};
+
+class CharNode : public OneWordNode {
+  public:
+    explicit CharNode(unsigned char c) : OneWordNode(c) {}
+};
+
+class AnyCharNode : public OneWordNode {
+  public:
+    AnyCharNode() : OneWordNode(OP_ANY) {}
+};
+
+class LineStartNode : public OneWordNode {
+  public:
+    LineStartNode() : OneWordNode(OP_LINE_START) {}
+};
+
+class LineEndNode : public OneWordNode {
+  public:
+    LineEndNode() : OneWordNode(OP_LINE_END) {}
+};
+
+// The four repetitions share an owned operand; they differ in the code that
+// loops over it, which decides whether fewer or more repetitions are tried first.
+class RepeatNode : public PatternNode {
+  public:
+    explicit RepeatNode(std::unique_ptr<PatternNode> operand);
+
+  protected:
+    std::unique_ptr<PatternNode> m_operand;
+};
+
+class LazyStarNode : public RepeatNode {
+  public:
+    using RepeatNode::RepeatNode;
+    std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
+    bool Emit(PatternProgram& program) const override;
+};
+
+class LazyPlusNode : public RepeatNode {
+  public:
+    using RepeatNode::RepeatNode;
+    std::size_t CodeSize() const override { return m_operand->CodeSize() + 2; }
+    bool Emit(PatternProgram& program) const override;
+};
+
+class GreedyStarNode : public RepeatNode {
+  public:
+    using RepeatNode::RepeatNode;
+    std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
+    bool Emit(PatternProgram& program) const override;
+};
+
+class GreedyPlusNode : public RepeatNode {
+  public:
+    using RepeatNode::RepeatNode;
+    std::size_t CodeSize() const override { return m_operand->CodeSize() + 4; }
+    bool Emit(PatternProgram& program) const override;
+};
