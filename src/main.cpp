@@ -1,12 +1,5 @@
-// vesk: the program's entry. Without arguments it opens the command bar; with
-// arguments it runs them, joined by single spaces, as one command line without
-// showing a window.
-#include "platform/system.h"
+// vesk: without arguments the command bar; with arguments, the command line
+// they make, run without a window.
+#include "shell/program.h"
 
-int main(int argc, char** argv) {
-    DisplayMode mode = argc > 1 ? DisplayMode::Headless : DisplayMode::Interactive;
-    if (!PlatformStartup(argc, argv, mode))
-        return 2;
-    PlatformShutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return VeskMain(argc, argv); }

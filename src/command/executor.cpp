@@ -30,6 +30,7 @@ struct Executor {
     WORD bufferSize = 16384;
     WStdIO* current = nullptr;
     WStdIO* main = nullptr;
+    HWND owner = nullptr;
 };
 
 Executor& State() {
@@ -197,6 +198,7 @@ void DispatchWaitingMessages() {
 
 int ExecuteCommandLine(HWND mainWindow, const char* text) {
     Executor& e = State();
+    e.owner = mainWindow;
     if (text != nullptr) {
         // A new line replaces whatever line was held, with its unread pipe.
         if (e.pipePending)
@@ -308,6 +310,10 @@ WStdIO* CurrentOutputWindow() {
 
 WStdIO* MainOutputWindow() {
     return State().main;
+}
+
+HWND MessageOwner() {
+    return State().owner;
 }
 
 void SetMainOutputWindow(WStdIO* window) {

@@ -35,5 +35,8 @@ WORD WindowBufferSize();
 // The output window the running utility writes to (none when there is none),
 // and the one embedded in the command bar.
 WStdIO* CurrentOutputWindow();
+// The window a running utility's messages belong to: the main window the
+// command line came from.
+HWND MessageOwner();
 WStdIO* MainOutputWindow();
 void SetMainOutputWindow(WStdIO* window);

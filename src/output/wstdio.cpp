@@ -196,10 +196,18 @@ void WStdIO::WriteSeparator() {
         PumpMessages();
         return;
     }
-    Write("\n", false);
+    Put("\n", false);
 }
 
-int WStdIO::Write(std::string_view text, bool echo) {
+int WStdIO::Write(std::string_view text) {
+    if (m_window == nullptr) {
+        PumpMessages();
+        return -1;
+    }
+    return Put(text, true);
+}
+
+int WStdIO::Put(std::string_view text, bool echo) {
     if (echo && m_echo)
         m_echo(text);
     m_ring->PutText(text);

@@ -72,6 +72,9 @@ class WStdIO final : private TextRingListener {
     void SetBufferSize(WORD n);
     // Sets (or, with none, removes) the receiver of every written text.
     void SetEcho(Echo echo) { m_echo = std::move(echo); }
+    // Writes text as it is, every byte (a command-line run copies it to its
+    // standard output); answers its length, or -1 when the window is gone.
+    int Write(std::string_view text);
     // Ends the output of a command with the empty line that keeps commands
     // apart on screen; it is for the screen only and never echoed.
     void WriteSeparator();
@@ -81,7 +84,7 @@ class WStdIO final : private TextRingListener {
 
     WStdIO() = default;
 
-    int Write(std::string_view text, bool echo = true);
+    int Put(std::string_view text, bool echo);
     void FreeBuffers();
     void RepaintLater(BOOL erase);
     bool IsShowing() const;

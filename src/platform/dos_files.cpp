@@ -63,6 +63,13 @@ bool DosIsLink(std::string_view name) {
     return lstat(HostPath(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool DosSameFile(std::string_view a, std::string_view b) {
+    struct stat first {};
+    struct stat second {};
+    return stat(HostPath(a).c_str(), &first) == 0 && stat(HostPath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool DosGetFileAttributes(std::string_view name, unsigned& attributes) {
     std::string path = HostPath(name);
     struct stat info {};

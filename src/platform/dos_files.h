@@ -19,6 +19,8 @@ bool DosRemoveDirectory(std::string_view name);
 bool DosDeleteFile(std::string_view name);
 // True when the name itself is a symbolic link.
 bool DosIsLink(std::string_view name);
+// True when two typed names are the same existing file (links followed).
+bool DosSameFile(std::string_view a, std::string_view b);
 
 // The attribute byte of a name (a dangling link is "system").
 bool DosGetFileAttributes(std::string_view name, unsigned& attributes);

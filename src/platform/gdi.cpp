@@ -95,10 +95,12 @@ GdiObject* Stock(int index) {
     case GRAY_BRUSH:
     case DKGRAY_BRUSH:
     case BLACK_BRUSH: {
+        // The light grey is the desktop's own window grey.
         static const int levels[] = {255, 192, 128, 64, 0};
         int level = levels[index - WHITE_BRUSH];
         object->kind = GdiObject::Kind::Brush;
-        object->color = QColor(level, level, level);
+        object->color = index == LTGRAY_BRUSH ? QApplication::palette().color(QPalette::Window)
+                                              : QColor(level, level, level);
         break;
     }
     case NULL_BRUSH:

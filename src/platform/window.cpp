@@ -51,6 +51,21 @@ ScrollBarState* BarOf(Window* window, int bar) {
     return nullptr;
 }
 
+// The window may keep itself from being dragged larger than a size of its own.
+void ApplyTrackingLimit(Window* window) {
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    MINMAXINFO info;
+    info.ptMaxSize = {screen.width(), screen.height()};
+    info.ptMaxPosition = {screen.x(), screen.y()};
+    info.ptMaxTrackSize = {screen.width(), screen.height()};
+    CallProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (info.ptMaxTrackSize.x < screen.width() || info.ptMaxTrackSize.y < screen.height()) {
+        QSize extra = window->frame->frameGeometry().size() - window->frame->size();
+        window->frame->setMaximumSize(std::max(1, info.ptMaxTrackSize.x - extra.width()),
+                                      std::max(1, info.ptMaxTrackSize.y - extra.height()));
+    }
+}
+
 // Maximising asks the window for its limits, as the program may keep it from
 // growing (the command bar only centres itself).
 void Maximize(Window* window) {
@@ -266,6 +281,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         frame->show();
         break;
     }
+    if (window->IsTopLevel() && !wasVisible)
+        ApplyTrackingLimit(window);
     if (window->IsTopLevel() && frame->isVisible() && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) {
         frame->raise();
@@ -311,9 +328,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     // so that the command bar does not flash grey while a command runs.
     if (!window->IsTopLevel() && window->frame)
         window->frame->setEnabled(enable != FALSE);
+    // A disabled control loses the focus; a disabled top-level window keeps its
+    // focus control for when it takes input again.
     if (!enable) {
         HWND focus = GetFocus();
-        if (focus == hwnd || IsChild(hwnd, focus))
+        if (focus == hwnd || (!window->IsTopLevel() && IsChild(hwnd, focus)))
             MoveFocus(nullptr);
     }
     CallProc(window, WM_ENABLE, enable ? TRUE : FALSE, 0);

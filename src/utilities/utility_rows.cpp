@@ -1,0 +1,9 @@
+#include "utilities/utility_rows.h"
+
+#include "utilities/cat.h"
+#include "utilities/head.h"
+
+std::span<const Utility> ProgramUtilities() {
+    static const Utility rows[] = {kCatUtility, kHeadUtility};
+    return rows;
+}
