@@ -3,7 +3,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,7 +14,9 @@ struct Block {
     int locks = 0;
 };
 
-Block* BlockOf(HGLOBAL handle) { return static_cast<Block*>(handle); }
+Block* BlockOf(HGLOBAL handle) {
+    return static_cast<Block*>(handle);
+}
 
 struct ClipboardState {
     bool open = false;

@@ -60,15 +60,15 @@ std::size_t EndOfControls(const DialogTemplateBlock& block) {
 
 } // namespace
 
-DialogTemplateBlock DialogTemplateNew(DWORD style, LPCSTR className, LPCSTR caption, LPCSTR menuName,
-                                      LPCSTR fontName, int pointSize, int x, int y, int width,
-                                      int height) {
+DialogTemplateBlock DialogTemplateNew(DWORD style, LPCSTR className, LPCSTR caption,
+                                      LPCSTR menuName, LPCSTR fontName, int pointSize, int x, int y,
+                                      int width, int height) {
     const char* menu = menuName ? menuName : "";
     const char* cls = className ? className : "";
     const char* title = caption ? caption : "";
     const char* font = fontName ? fontName : "";
-    std::size_t size = kHeaderSize + std::strlen(menu) + std::strlen(cls) + std::strlen(title) + 3 +
-                       kControlSize;
+    std::size_t size =
+        kHeaderSize + std::strlen(menu) + std::strlen(cls) + std::strlen(title) + 3 + kControlSize;
     if (style & DS_SETFONT)
         size += 2 + std::strlen(font) + 1;
     DialogTemplateBlock block(size, 0);
@@ -88,9 +88,9 @@ DialogTemplateBlock DialogTemplateNew(DWORD style, LPCSTR className, LPCSTR capt
     return block;
 }
 
-bool DialogTemplateAddControl(DialogTemplateBlock& block, LPCSTR className, LPCSTR text, DWORD style,
-                              int id, int x, int y, int width, int height, BYTE extraCount,
-                              const BYTE* extra) {
+bool DialogTemplateAddControl(DialogTemplateBlock& block, LPCSTR className, LPCSTR text,
+                              DWORD style, int id, int x, int y, int width, int height,
+                              BYTE extraCount, const BYTE* extra) {
     if (className == nullptr || text == nullptr || block.size() < kHeaderSize)
         return false;
     std::size_t at = EndOfControls(block);

@@ -427,7 +427,12 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
         // A top-level window's size includes the frame the window manager adds.
         QSize extra =
             window->IsTopLevel() ? frame->frameGeometry().size() - frame->size() : QSize(0, 0);
-        frame->resize(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
+        QSize size(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
+        // A window without a sizing border keeps the size the program gives it.
+        if (window->IsTopLevel() && !(window->style & WS_THICKFRAME))
+            frame->setFixedSize(size);
+        else
+            frame->resize(size);
         window->AdjustPlacement();
         LayoutFrame(window);
         SendSize(window);

@@ -84,7 +84,8 @@ const char* ResourceOf(WindowStyle style) {
 
 std::string TextOf(HWND window) {
     std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowText(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -102,7 +103,9 @@ void ListFiles(HWND main, const std::string& directory) {
     DlgDirList(main, spec, kFileList, kDirectory, kFileListAttributes);
 }
 
-void ReadCurrentDirectory() { S().currentDirectory = DosGetCurrentDirectory(); }
+void ReadCurrentDirectory() {
+    S().currentDirectory = DosGetCurrentDirectory();
+}
 
 // After a stage (cd may have run) and after a dialog: the file list shows the
 // working directory again.
@@ -157,8 +160,8 @@ void CreateOutputWindow(HWND hwnd) {
     bool small = S().style == WindowStyle::Small;
     int height = small ? ch * 21 / 32 : ch * 5 / 14;
     int y = small ? ch * 15 / 48 : ch * 17 / 28;
-    S().output = WStdIO::Create(S().instance, "", WindowBufferSize(), WStdIO::kEmbeddedStyle, x, y, width,
-                                height, hwnd);
+    S().output = WStdIO::Create(S().instance, "", WindowBufferSize(), WStdIO::kEmbeddedStyle, x, y,
+                                width, height, hwnd);
     if (!S().output || !S().output->Created()) {
         S().output.reset();
         return;
@@ -247,15 +250,19 @@ void UtilityChosen(HWND hwnd) {
     LRESULT index = SendMessage(list, LB_GETCURSEL, 0, 0);
     if (index < 0)
         return;
-    std::string line(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)) + 1,
-                     '\0');
-    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
+    std::string line(
+        static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)) +
+            1,
+        '\0');
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                reinterpret_cast<LPARAM>(line.data()));
     const Utility* utility = FindUtility(line.substr(0, line.find('\t')));
     if (utility == nullptr)
         return;
     std::string result;
     if (utility->dialog != nullptr)
-        OpenDialog(S().instance, utility->name, hwnd, utility->dialog, reinterpret_cast<LPARAM>(&result));
+        OpenDialog(S().instance, utility->name, hwnd, utility->dialog,
+                   reinterpret_cast<LPARAM>(&result));
     else
         result = utility->name;
     RefreshFileList(hwnd);
@@ -293,10 +300,12 @@ void HistoryChosen() {
     LRESULT index = SendMessage(S().commandBox, CB_GETCURSEL, 0, 0);
     if (index < 0)
         return;
-    std::string line(
-        static_cast<std::size_t>(SendMessage(S().commandBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0)) + 1,
-        '\0');
-    SendMessage(S().commandBox, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()));
+    std::string line(static_cast<std::size_t>(SendMessage(S().commandBox, CB_GETLBTEXTLEN,
+                                                          static_cast<WPARAM>(index), 0)) +
+                         1,
+                     '\0');
+    SendMessage(S().commandBox, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                reinterpret_cast<LPARAM>(line.data()));
     line.resize(line.find('\0'));
     if (line.empty() || line.back() != ' ')
         line += ' ';
@@ -417,10 +426,12 @@ std::vector<std::string> HistoryLines() {
     std::vector<std::string> lines;
     LRESULT count = SendMessage(S().commandBox, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        std::string line(
-            static_cast<std::size_t>(SendMessage(S().commandBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
-            '\0');
-        SendMessage(S().commandBox, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()));
+        std::string line(static_cast<std::size_t>(SendMessage(S().commandBox, CB_GETLBTEXTLEN,
+                                                              static_cast<WPARAM>(i), 0)) +
+                             1,
+                         '\0');
+        SendMessage(S().commandBox, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                    reinterpret_cast<LPARAM>(line.data()));
         line.resize(line.find('\0'));
         lines.push_back(line);
     }
@@ -480,8 +491,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPCSTR commandLine, int show) {
     HWND main = CreateMainWindow(nullptr, StoredStyle());
     if (main == nullptr)
         return 1;
-    s.oldIcon = SetClassWord(main, GCW_HICON, reinterpret_cast<LONG_PTR>(LoadIcon(instance, "VeskIcon")));
-    s.accelerators = LoadAccelerators(instance, "VeskAccels");
+    s.oldIcon =
+        SetClassWord(main, GCW_HICON, reinterpret_cast<LONG_PTR>(LoadIcon(instance, "VeskIcon")));
     if (s.startedWithCommandLine) {
         SetNewWindow(false);
         EnableMessages(false);
@@ -499,11 +510,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPCSTR commandLine, int show) {
     }
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
-        HWND current = s.main;
-        if (current != nullptr && (msg.hwnd == current || IsChild(current, msg.hwnd)) &&
-            TranslateAccelerator(current, s.accelerators, &msg))
-            continue;
-        if (current != nullptr && IsDialogMessage(current, &msg))
+        if (TranslateMainWindowMessage(msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -511,7 +518,19 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPCSTR commandLine, int show) {
     return static_cast<int>(msg.wParam);
 }
 
-void SetCommandLineOutput(void (*write)(const char* text, std::size_t length)) { S().writeOutput = write; }
+bool TranslateMainWindowMessage(MSG& msg) {
+    HWND current = S().main;
+    if (current == nullptr)
+        return false;
+    if ((msg.hwnd == current || IsChild(current, msg.hwnd)) &&
+        TranslateAccelerator(current, S().accelerators, &msg))
+        return true;
+    return IsDialogMessage(current, &msg) != FALSE;
+}
+
+void SetCommandLineOutput(void (*write)(const char* text, std::size_t length)) {
+    S().writeOutput = write;
+}
 
 HWND CreateMainWindow(HWND existing, WindowStyle style) {
     Shell& s = S();
@@ -527,6 +546,7 @@ HWND CreateMainWindow(HWND existing, WindowStyle style) {
         PostMessage(existing, kCloseMessage, 0, 0);
     }
     s.style = style;
+    s.accelerators = LoadAccelerators(s.instance, "VeskAccels");
     HWND main = CreateDialog(s.instance, ResourceOf(style), nullptr, VESKPROC);
     s.main = main;
     if (existing != nullptr && main != nullptr) {
@@ -536,9 +556,13 @@ HWND CreateMainWindow(HWND existing, WindowStyle style) {
     return main;
 }
 
-HWND MainWindow() { return S().main; }
+HWND MainWindow() {
+    return S().main;
+}
 
-WindowStyle CurrentStyle() { return S().style; }
+WindowStyle CurrentStyle() {
+    return S().style;
+}
 
 BOOL VESKPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -655,7 +679,8 @@ void SubmitCommandLine(HWND main) {
     if (s.fromHistory) {
         s.fromHistory = false;
     } else {
-        LRESULT inserted = SendMessage(s.commandBox, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        LRESULT inserted =
+            SendMessage(s.commandBox, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (inserted == CB_ERR || inserted == CB_ERRSPACE) {
             LRESULT count = SendMessage(s.commandBox, CB_GETCOUNT, 0, 0);
             SendMessage(s.commandBox, CB_DELETESTRING, static_cast<WPARAM>(count - 1), 0);
@@ -674,7 +699,8 @@ bool CheckCommandLine(HWND main, HWND box) {
     ArgScanner::ErrorRange range;
     scanner.GetError(message, range);
     ShowError(main, "%s", message.c_str());
-    SendMessage(box, CB_SETEDITSEL, 0, MAKELONG(static_cast<WORD>(range.start), static_cast<WORD>(range.end)));
+    SendMessage(box, CB_SETEDITSEL, 0,
+                MAKELONG(static_cast<WORD>(range.start), static_cast<WORD>(range.end)));
     return false;
 }
 
@@ -694,4 +720,6 @@ void ApplyPreferences(bool permanentHistory, bool newWindow, WORD bufferSize) {
         S().output->SetBufferSize(bufferSize);
 }
 
-bool PermanentHistory() { return S().permanentHistory; }
+bool PermanentHistory() {
+    return S().permanentHistory;
+}

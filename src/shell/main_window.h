@@ -30,6 +30,11 @@ WindowStyle CurrentStyle();
 
 BOOL VESKPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The message loop's first look at a message: the accelerators and the dialog
+// keys of the main window, for messages to it or its children. True when the
+// message was handled.
+bool TranslateMainWindowMessage(MSG& msg);
+
 // The command bar's OK: checks and runs (or starts) the command box's line.
 void SubmitCommandLine(HWND main);
 // Checks the command box's line; reports an error and selects its range.

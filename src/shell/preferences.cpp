@@ -24,7 +24,9 @@ constexpr int kReleaseNotes = 405;
 
 constexpr int kStyleButtons[] = {kStandard, kSmall, kCommandLine};
 
-int ButtonOf(WindowStyle style) { return kStyleButtons[static_cast<int>(style)]; }
+int ButtonOf(WindowStyle style) {
+    return kStyleButtons[static_cast<int>(style)];
+}
 
 WindowStyle CheckedStyle(HWND dialog) {
     if (IsDlgButtonChecked(dialog, kSmall))
@@ -59,14 +61,17 @@ void Accept(HWND dialog) {
 
 } // namespace
 
-void OpenPreferences(HWND main) { OpenDialog(GetProgramInstance(), "PREFS", main, PREFSDLGPROC); }
+void OpenPreferences(HWND main) {
+    OpenDialog(GetProgramInstance(), "PREFS", main, PREFSDLGPROC);
+}
 
 BOOL PREFSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         CheckDlgButton(dialog, kPermanentHistory, PermanentHistory() ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kIndependentWindows, StoredIndependent() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kIndependentWindows,
+                       StoredIndependent() ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemInt(dialog, kBufferSize, WindowBufferSize(), FALSE);
         CheckStyle(dialog, ButtonOf(CurrentStyle()));
         CenterDialog(dialog);

@@ -30,7 +30,9 @@ void WriteStandardOutput(const char* text, std::size_t length) {
         PostMessage(window->Window(), WM_CLOSE, 0, 0);
 }
 
-void WriteMessage(const std::string& text) { std::fprintf(stderr, "vesk: %s\n", text.c_str()); }
+void WriteMessage(const std::string& text) {
+    std::fprintf(stderr, "vesk: %s\n", text.c_str());
+}
 
 std::string JoinArguments(int argc, char** argv) {
     std::string line;
@@ -49,7 +51,8 @@ int VeskMain(int argc, char** argv) {
     std::string line = JoinArguments(argc, argv);
     if (commandLine && line.find_first_not_of(' ') == std::string::npos)
         return 1;
-    if (!PlatformStartup(argc, argv, commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
+    if (!PlatformStartup(argc, argv,
+                         commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
         return 2;
     SetUtilityTable(ProgramUtilities());
     if (commandLine) {

@@ -26,18 +26,27 @@ void WriteInt(const char* section, const char* key, long value) {
     WritePrivateProfileString(section, key, std::to_string(value).c_str(), kSettingsFile);
 }
 
-WORD FitBuffer(long bytes) { return static_cast<WORD>(std::clamp(bytes, kMinimumBuffer, kMaximumBuffer)); }
+WORD FitBuffer(long bytes) {
+    return static_cast<WORD>(std::clamp(bytes, kMinimumBuffer, kMaximumBuffer));
+}
 
 } // namespace
 
 WindowStyle StoredStyle() {
     int style = ReadInt(kWindow, "Style", 0);
-    return style == 1 ? WindowStyle::Small : style == 2 ? WindowStyle::CommandLine : WindowStyle::Standard;
+    return style == 1   ? WindowStyle::Small
+           : style == 2 ? WindowStyle::CommandLine
+                        : WindowStyle::Standard;
 }
 
-void StoreStyle(WindowStyle style) { WriteInt(kWindow, "Style", static_cast<int>(style)); }
+void StoreStyle(WindowStyle style) {
+    WriteInt(kWindow, "Style", static_cast<int>(style));
+}
 
-WORD StoredBufferSize() { return FitBuffer(static_cast<long>(GetPrivateProfileInt(kWindow, "Buffer", 16384, kSettingsFile))); }
+WORD StoredBufferSize() {
+    return FitBuffer(
+        static_cast<long>(GetPrivateProfileInt(kWindow, "Buffer", 16384, kSettingsFile)));
+}
 
 WORD StoreBufferSize(const std::string& typed) {
     char* end = nullptr;
@@ -47,15 +56,25 @@ WORD StoreBufferSize(const std::string& typed) {
     return size;
 }
 
-bool StoredIndependent() { return ReadInt(kWindow, "Independent", 0) != 0; }
+bool StoredIndependent() {
+    return ReadInt(kWindow, "Independent", 0) != 0;
+}
 
-void StoreIndependent(bool on) { WriteInt(kWindow, "Independent", on ? 1 : 0); }
+void StoreIndependent(bool on) {
+    WriteInt(kWindow, "Independent", on ? 1 : 0);
+}
 
-bool StoredPermanentHistory() { return ReadInt(kHistory, "Permanent", 0) != 0; }
+bool StoredPermanentHistory() {
+    return ReadInt(kHistory, "Permanent", 0) != 0;
+}
 
-void StorePermanentHistory(bool on) { WriteInt(kHistory, "Permanent", on ? 1 : 0); }
+void StorePermanentHistory(bool on) {
+    WriteInt(kHistory, "Permanent", on ? 1 : 0);
+}
 
-POINT StoredPosition() { return POINT{ReadInt(kWindow, "Left", 0), ReadInt(kWindow, "Top", 0)}; }
+POINT StoredPosition() {
+    return POINT{ReadInt(kWindow, "Left", 0), ReadInt(kWindow, "Top", 0)};
+}
 
 void StorePosition(POINT topLeft) {
     WriteInt(kWindow, "Top", topLeft.y);

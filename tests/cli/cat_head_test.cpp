@@ -7,12 +7,13 @@ namespace {
 
 const std::pair<std::string, std::string> kA{"a.txt", "one\ntwo\nthree\n"};
 const std::pair<std::string, std::string> kB{"b.txt", "alpha\nbeta\n"};
-const std::pair<std::string, std::string> kEleven{
-    "eleven", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n"};
+const std::pair<std::string, std::string> kEleven{"eleven", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n"};
 
 class CatHeadTable : public testing::TestWithParam<CliCase> {};
 
-TEST_P(CatHeadTable, Runs) { RunCliCase(GetParam()); }
+TEST_P(CatHeadTable, Runs) {
+    RunCliCase(GetParam());
+}
 
 const std::string kLongLine = Repeat('x', 1 << 20) + "\n";
 
@@ -23,30 +24,75 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"cat_wildcard", "cat *.txt", {kA}, "one\ntwo\nthree\n"},
         CliCase{"cat_nothing", "cat", {}, ""},
         CliCase{"cat_input_only", "cat b.txt < a.txt", {kA, kB}, "one\ntwo\nthree\n"},
-        CliCase{"cat_to_file", "cat a.txt b.txt > c", {kA, kB}, "", {{"c", "one\ntwo\nthree\nalpha\nbeta\n"}}},
+        CliCase{"cat_to_file",
+                "cat a.txt b.txt > c",
+                {kA, kB},
+                "",
+                {{"c", "one\ntwo\nthree\nalpha\nbeta\n"}}},
         CliCase{"cat_pipe_head", "cat a.txt | head -2", {kA}, "one\ntwo\n"},
-        CliCase{"cat_missing_file", "cat nosuch a.txt", {kA}, "one\ntwo\nthree\n", {}, 0,
+        CliCase{"cat_missing_file",
+                "cat nosuch a.txt",
+                {kA},
+                "one\ntwo\nthree\n",
+                {},
+                0,
                 "vesk: Can't read nosuch\n"},
         CliCase{"cat_long_line", "cat long", {{"long", kLongLine}}, kLongLine},
         CliCase{"cat_no_final_line_end", "cat a", {{"a", "x\ny"}}, "x\ny"},
         CliCase{"cat_crlf", "cat a", {{"a", "x\r\ny\r\n"}}, "x\r\ny\r\n"},
-        CliCase{"cat_onto_itself", "cat a.txt > a.txt", {kA}, "", {kA}, 1,
+        CliCase{"cat_onto_itself",
+                "cat a.txt > a.txt",
+                {kA},
+                "",
+                {kA},
+                1,
                 "vesk: Cannot write a.txt: it is also an input\n"},
-        CliCase{"cat_onto_an_input", "cat b.txt a.txt > a.txt", {kA, kB}, "", {kA}, 1,
+        CliCase{"cat_onto_an_input",
+                "cat b.txt a.txt > a.txt",
+                {kA, kB},
+                "",
+                {kA},
+                1,
                 "vesk: Cannot write a.txt: it is also an input\n"},
-        CliCase{"cat_clipboard", "cat < &c", {}, "from the clipboard\nsecond\n", {}, 0, "",
+        CliCase{"cat_clipboard",
+                "cat < &c",
+                {},
+                "from the clipboard\nsecond\n",
+                {},
+                0,
+                "",
                 "from the clipboard\nsecond\n"},
         CliCase{"head_default", "head eleven", {kEleven}, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
         CliCase{"head_count", "head -2 a.txt b.txt", {kA, kB}, "one\ntwo\nalpha\nbeta\n"},
         CliCase{"head_zero", "head -0 a.txt", {kA}, ""},
         CliCase{"head_n_is_a_file", "head -n 5 a.txt", {kA}, "", {}, 0, "vesk: Can't read 5\n"},
         CliCase{"head_input", "head -1 < a.txt", {kA}, "one\n"},
-        CliCase{"head_long_lines", "head -2 long", {{"long", kLongLine + "short\nmore\n"}}, kLongLine + "short\n"},
-        CliCase{"head_to_itself", "head a.txt > a.txt", {kA}, "", {kA}, 1,
+        CliCase{"head_long_lines",
+                "head -2 long",
+                {{"long", kLongLine + "short\nmore\n"}},
+                kLongLine + "short\n"},
+        CliCase{"head_to_itself",
+                "head a.txt > a.txt",
+                {kA},
+                "",
+                {kA},
+                1,
                 "vesk: Cannot write a.txt: it is also an input\n"},
         CliCase{"unknown_command", "nosuch a", {}, "", {}, 1, "vesk: Unknown command\n"},
-        CliCase{"unknown_later_stage", "cat a.txt | nosuch", {kA}, "", {}, 1, "vesk: Unknown command\n"},
-        CliCase{"malformed", "cat a.txt >", {kA}, "", {}, 1, "vesk: File name not found for output redirection\n"},
+        CliCase{"unknown_later_stage",
+                "cat a.txt | nosuch",
+                {kA},
+                "",
+                {},
+                1,
+                "vesk: Unknown command\n"},
+        CliCase{"malformed",
+                "cat a.txt >",
+                {kA},
+                "",
+                {},
+                1,
+                "vesk: File name not found for output redirection\n"},
         CliCase{"command_word_in_capitals", "CAT a.txt", {kA}, "one\ntwo\nthree\n"}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 

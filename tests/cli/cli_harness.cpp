@@ -2,10 +2,9 @@
 
 #include "support/test_env.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -24,7 +23,8 @@ std::string ShellQuote(const std::string& text) {
 }
 
 bool HaveX11Tools() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1") == 0;
+    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xclip >/dev/null 2>&1") ==
+           0;
 }
 
 // A unified diff of two texts, for the failure message.
@@ -32,7 +32,8 @@ std::string Diff(const TempDir& scratch, const std::string& expected, const std:
     WriteFile(scratch.file("expected"), expected);
     WriteFile(scratch.file("actual"), actual);
     std::string command = "diff -u " + ShellQuote(scratch.file("expected")) + " " +
-                          ShellQuote(scratch.file("actual")) + " > " + ShellQuote(scratch.file("diff"));
+                          ShellQuote(scratch.file("actual")) + " > " +
+                          ShellQuote(scratch.file("diff"));
     [[maybe_unused]] int status = std::system(command.c_str());
     return ReadFile(scratch.file("diff"));
 }
@@ -46,7 +47,9 @@ void ExpectText(const TempDir& scratch, const std::string& what, const std::stri
 
 } // namespace
 
-std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
+std::string Repeat(char c, std::size_t count) {
+    return std::string(count, c);
+}
 
 void RunCliCase(const CliCase& c) {
     SCOPED_TRACE(c.name + ": vesk " + c.line);
@@ -68,12 +71,14 @@ void RunCliCase(const CliCase& c) {
         run = environment + "QT_QPA_PLATFORM=offscreen " + vesk;
     } else {
         WriteFile(scratch.file("clipboard"), c.clipboard);
-        std::string inner = "xclip -selection clipboard -i < " + ShellQuote(scratch.file("clipboard")) +
-                            " 2>/dev/null; " + environment + "exec " + vesk;
+        std::string inner = "xclip -selection clipboard -i < " +
+                            ShellQuote(scratch.file("clipboard")) + " 2>/dev/null; " + environment +
+                            "exec " + vesk;
         run = "env -u QT_QPA_PLATFORM xvfb-run -a sh -c " + ShellQuote(inner);
     }
     std::string command = "cd " + ShellQuote(work.path().string()) + " && " + run + " > " +
-                          ShellQuote(scratch.file("out")) + " 2> " + ShellQuote(scratch.file("err"));
+                          ShellQuote(scratch.file("out")) + " 2> " +
+                          ShellQuote(scratch.file("err"));
     int status = std::system(command.c_str());
     ASSERT_NE(status, -1) << "cannot run the shell";
     ASSERT_TRUE(WIFEXITED(status)) << "the shell was killed";

@@ -16,11 +16,13 @@ struct CliCase {
     std::vector<std::pair<std::string, std::string>> expectedFiles = {};
     int expectedStatus = 0;
     std::string expectedErr = {}; // standard error, exactly
-    std::string clipboard = {};   // when set, the clipboard's text during the run (a real X display)
+    std::string clipboard = {}; // when set, the clipboard's text during the run (a real X display)
 };
 
 // Test names carry the case's name; the case itself is not printed.
-inline void PrintTo(const CliCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const CliCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Runs a case and reports every difference as a test failure (with a unified
 // diff for texts, and a crash as a crash).

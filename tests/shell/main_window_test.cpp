@@ -1,0 +1,250 @@
+// The command bar driven through the layer: checking as the user types,
+// submitting, the lists, the history, Preferences and the scroll keys.
+#include "command/executor.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/profile.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "support/test_env.h"
+#include "utilities/utility_rows.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCommandBox = 260;
+constexpr int kUtilityList = 990;
+constexpr int kFileList = 300;
+
+std::vector<std::string> g_messages;
+
+// The main loop's handling of one round of messages; the quit that closing
+// the bar posts is dropped.
+void Pump() {
+    for (int round = 0; round < 3; ++round) {
+        TestPumpMessages();
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT || TranslateMainWindowMessage(msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+void Key(WPARAM key, bool shift = false, bool alt = false) {
+    TestPressKey(key, shift, false, alt);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT || TranslateMainWindowMessage(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+std::string Text(HWND window) {
+    char text[512] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
+class CommandBarTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        g_messages.clear();
+        SetUtilityTable(ProgramUtilities());
+        EnableMessages(true);
+        SetMessageBoxHook([](const MessageBoxCall& call) {
+            g_messages.push_back(call.text);
+            return IDOK;
+        });
+        WriteFile(m_work.file("a.txt"), "one\ntwo\n");
+        std::filesystem::create_directory(m_work.path() / "sub");
+        WriteFile(m_work.file("sub/inner.txt"), "x\n");
+    }
+
+    void TearDown() override {
+        if (MainWindow() != nullptr)
+            SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+        Pump();
+        SetMessageBoxHook(nullptr);
+    }
+
+    HWND Open(WindowStyle style = WindowStyle::Standard) {
+        StoreStyle(style);
+        HWND main = CreateMainWindow(nullptr, style);
+        EXPECT_NE(main, nullptr);
+        ShowWindow(main, SW_SHOWNORMAL);
+        Pump();
+        return main;
+    }
+
+    HWND Box() const { return GetDlgItem(MainWindow(), kCommandBox); }
+
+    void Type(const std::string& text) {
+        SetFocus(Box());
+        TestTypeText(text);
+        Pump();
+    }
+
+    LRESULT BoxSelection() const { return SendMessage(Box(), CB_GETEDITSEL, 0, 0); }
+
+    TempDir m_work;
+    ChangeDir m_into{m_work.path()};
+};
+
+TEST_F(CommandBarTest, AnErrorIsReportedAsItIsTypedWithItsRangeSelected) {
+    Open();
+    Type("cat <");
+    EXPECT_TRUE(g_messages.empty()); // the end of the text is never an error
+    Type(" <");
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "Name must follow redirection operator");
+    EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(BoxSelection())), 5);
+    EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(BoxSelection())), 7);
+    g_messages.clear();
+    Key(VK_RETURN);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "The command line is invalid");
+}
+
+TEST_F(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
+    Open();
+    Type("cat a.txt | nosuch > out");
+    Key(VK_RETURN);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "Unknown command");
+    EXPECT_EQ(BoxSelection(), MAKELONG(12, 18));
+    EXPECT_FALSE(std::filesystem::exists(m_work.path() / "out"));
+    EXPECT_EQ(Text(Box()), "cat a.txt | nosuch > out");
+}
+
+TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
+    HWND main = Open();
+    Type("cat a.txt | head -1 > first");
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(ReadFile(m_work.file("first")), "one\n");
+    EXPECT_EQ(Text(Box()), "");
+    EXPECT_TRUE(IsWindowEnabled(main));
+    char line[64];
+    ASSERT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1);
+    SendMessage(Box(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "cat a.txt | head -1 > first");
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
+    Open();
+    Type("cat a.txt");
+    HWND list = GetDlgItem(MainWindow(), kUtilityList);
+    LRESULT head =
+        SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("head"));
+    ASSERT_GE(head, 0);
+    OnNextDialog([](HWND dialog) {
+        SetDlgItemText(dialog, 510, "3");
+        TestPressKey(VK_RETURN);
+    });
+    TestDoubleClickListItem(list, static_cast<int>(head));
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat a.txt | head -3 ");
+}
+
+TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
+    Open();
+    HWND files = GetDlgItem(MainWindow(), kFileList);
+    auto select = [files](const char* entry) {
+        SendMessage(
+            files, LB_SETCURSEL,
+            static_cast<WPARAM>(SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(entry))),
+            0);
+    };
+    Type("cat ");
+    SetFocus(files);
+    select("[sub]");
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(std::filesystem::current_path().filename(), "sub");
+    SetFocus(files);
+    select("inner.txt");
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat inner.txt ");
+}
+
+TEST_F(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
+    StorePermanentHistory(true);
+    Open();
+    for (const char* line : {"cat a.txt > one", "head a.txt > two"}) {
+        Type(line);
+        Key(VK_RETURN);
+        Pump();
+    }
+    SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+    Pump();
+    Open();
+    ASSERT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 2);
+    char line[64];
+    SendMessage(Box(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "head a.txt > two");
+    SendMessage(Box(), CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "cat a.txt > one");
+}
+
+TEST_F(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
+    HWND first = Open();
+    EXPECT_NE(GetDlgItem(first, kUtilityList), nullptr);
+    OnNextDialog([](HWND prefs) {
+        TestClick(GetDlgItem(prefs, 1155)); // Small
+        SetDlgItemText(prefs, 127, "500");
+        SetFocus(GetDlgItem(prefs, 127));
+        TestPressKey(VK_RETURN);
+    });
+    SendMessage(first, WM_SYSCOMMAND, 1380, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(first));
+    ASSERT_NE(MainWindow(), nullptr);
+    EXPECT_EQ(GetDlgItem(MainWindow(), kUtilityList), nullptr);
+    EXPECT_EQ(StoredStyle(), WindowStyle::Small);
+    EXPECT_EQ(StoredBufferSize(), 1024);
+    EXPECT_EQ(WindowBufferSize(), 1024);
+    EXPECT_EQ(GetPrivateProfileInt("Window", "Buffer", 0, "vesk.ini"), 1024u);
+}
+
+TEST_F(CommandBarTest, PageUpInTheCommandBoxScrollsTheOutputWindow) {
+    Open();
+    for (int i = 0; i < 60; ++i)
+        MainOutputWindow()->Printf("line %d\n", i);
+    HWND output = MainOutputWindow()->Window();
+    int bottom = GetScrollPos(output, SB_VERT);
+    ASSERT_GT(bottom, 1);
+    SetFocus(Box());
+    Key(VK_PRIOR);
+    EXPECT_EQ(GetScrollPos(output, SB_VERT), bottom - 1);
+    Key(VK_NEXT, false, true);
+    EXPECT_EQ(GetScrollPos(output, SB_VERT), bottom);
+}
+
+TEST_F(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
+    HWND bar = Open(WindowStyle::CommandLine);
+    RECT rect;
+    GetWindowRect(bar, &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(rect.bottom, GetSystemMetrics(SM_CYSCREEN));
+    RECT banner;
+    GetWindowRect(GetDlgItem(bar, 1230), &banner);
+    EXPECT_EQ(banner.right, GetSystemMetrics(SM_CXSCREEN) - 10);
+    EXPECT_EQ(MainOutputWindow(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The cat and head dialogs driven through the layer, and cancelling cat.
+#include "command/dialog_support.h"
+#include "command/executor.h"
+#include "command/utility_dialog.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "support/test_env.h"
+#include "utilities/cat.h"
+#include "utilities/head.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLinesBox = 510;
+
+std::string Text(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+class TextUtilityDialogs : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteFile(m_work.file("a.txt"), "a\n");
+        std::filesystem::create_directory(m_work.path() / "docs");
+        WriteFile(m_work.file("docs/b.txt"), "b\n");
+    }
+
+    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
+        std::string command;
+        OnNextDialog(std::move(drive));
+        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
+        return command;
+    }
+
+    TempDir m_work;
+    ChangeDir m_into{m_work.path()};
+};
+
+TEST_F(TextUtilityDialogs, TypingACountInTheParametersShowsItInLines) {
+    std::string lines;
+    std::string command = Run("head", HEADDLGPROC, [&](HWND dialog) {
+        EXPECT_EQ(Text(dialog, kLinesBox), "10");
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestTypeText("-25 a.txt");
+        TestPumpMessages();
+        lines = Text(dialog, kLinesBox);
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(lines, "25");
+    EXPECT_EQ(command, "head -25 a.txt ");
+}
+
+TEST_F(TextUtilityDialogs, ALinesBoxThatIsNoNumberComesBackAsTen) {
+    std::string parameters;
+    std::string lines;
+    Run("head", HEADDLGPROC, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, kLinesBox));
+        SendDlgItemMessage(dialog, kLinesBox, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+        TestTypeText("x");
+        TestPumpMessages();
+        lines = Text(dialog, kLinesBox);
+        parameters = Text(dialog, kParametersBox);
+        TestPressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(lines, "10");
+    EXPECT_EQ(parameters.rfind("-10", 0), 0u) << parameters;
+}
+
+TEST_F(TextUtilityDialogs, AFileChosenAfterNavigatingEntersAsItsFullPath) {
+    std::string docs = std::filesystem::canonical(m_work.path() / "docs").string();
+    struct Case {
+        const char* name;
+        DLGPROC proc;
+        const char* prefix;
+    };
+    for (Case c : {Case{"cat", CATDLGPROC, "cat "}, Case{"head", HEADDLGPROC, "head "}}) {
+        auto [name, proc, prefix] = c;
+        std::string command = Run(name, proc, [](HWND dialog) {
+            HWND list = GetDlgItem(dialog, kFileList);
+            auto pick = [list](const char* entry) {
+                TestDoubleClickListItem(list, static_cast<int>(SendMessage(
+                                                  list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(entry))));
+            };
+            pick("[docs]");
+            pick("b.txt");
+            TestPressKey(VK_RETURN);
+        });
+        EXPECT_EQ(command, std::string(prefix) + docs + "/b.txt ");
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(m_work.path()));
+    }
+}
+
+TEST_F(TextUtilityDialogs, CatDropsOptionsAndRedirectionsTypedInItsParameters) {
+    std::string command = Run("cat", CATDLGPROC, [](HWND dialog) {
+        SetDlgItemText(dialog, kParametersBox, "-v a.txt < in b.txt");
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "cat a.txt b.txt ");
+}
+
+// Cancelling cat: a window that cancels the progress dialog as soon as the
+// first poll lets it run.
+LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
+         top = GetWindow(top, GW_HWNDNEXT)) {
+        char caption[16] = {};
+        GetWindowText(top, caption, sizeof caption);
+        if (std::string(caption) == "cat")
+            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
+    }
+    return 0;
+}
+
+TEST_F(TextUtilityDialogs, CancellingCatStopsTheCopy) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    WriteFile(m_work.file("big.txt"), lines);
+    WNDCLASS wc;
+    wc.lpfnWndProc = CancellerProc;
+    wc.hInstance = GetProgramInstance();
+    wc.lpszClassName = "Canceller";
+    RegisterClass(&wc);
+    HWND canceller = CreateWindow("Canceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetProgramInstance(), nullptr);
+    std::unique_ptr<WStdIO> output = WStdIO::Create(
+        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
+    SetMainOutputWindow(output.get());
+    EnableMessages(true);
+    PostMessage(canceller, WM_USER, 0, 0);
+    EXPECT_EQ(CatRun("cat big.txt a.txt  > copy"), 1);
+    std::string copied = ReadFile(m_work.file("copy"));
+    EXPECT_LT(copied.size(), lines.size());
+    EXPECT_EQ(lines.compare(0, copied.size(), copied), 0); // what was written is whole
+    SetMainOutputWindow(nullptr);
+    DestroyWindow(canceller);
+}
+
+} // namespace
