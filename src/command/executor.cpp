@@ -182,18 +182,6 @@ void Abandon(Executor& e, Stage& stage) {
         RemoveFile(stage.outputName);
 }
 
-void DispatchWaitingMessages() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
 } // namespace
 
 int ExecuteCommandLine(HWND mainWindow, const char* text) {
@@ -275,7 +263,7 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
         }
         return 0;
     }
-    DispatchWaitingMessages();
+    WStdIO::PumpMessages();
     PostMessage(mainWindow, kExecuteMessage, 0, 0);
     return result;
 }

@@ -40,15 +40,6 @@ QString FromBytes(LPCSTR text) {
     return QString::fromUtf8(text ? text : "");
 }
 
-int CopyOut(const std::string& text, LPSTR buffer, int size) {
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    int count = std::min<int>(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<std::size_t>(count));
-    buffer[count] = '\0';
-    return count;
-}
-
 // List entries sort without regard to case, byte by byte, as the desktop did.
 int CompareEntries(const std::string& a, const std::string& b) {
     std::size_t n = std::min(a.size(), b.size());
@@ -458,7 +449,7 @@ class EditControl : public Window {
             SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
             return TRUE;
         case WM_GETTEXT:
-            return CopyOut(Text(), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+            return CopyText(Text(), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(Text().size());
         case EM_SETSEL:
@@ -966,7 +957,7 @@ class ComboBoxControl : public Window {
             SetEditText(Str(lParam));
             return TRUE;
         case WM_GETTEXT:
-            return CopyOut(EditText(), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+            return CopyText(EditText(), reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(EditText().size());
         case WM_GETDLGCODE:

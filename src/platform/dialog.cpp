@@ -158,6 +158,14 @@ std::vector<Window*> Controls(const Window* dialog) {
     return controls;
 }
 
+// The place of a control among a dialog's controls, -1 when it is none of them.
+int IndexOf(const std::vector<Window*>& controls, HWND control) {
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i]->handle == control)
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool CanFocus(const Window* control) {
     return control->frame && !control->frame->isHidden() && !(control->style & WS_DISABLED);
 }
@@ -621,10 +629,7 @@ HWND GetNextDlgTabItem(HWND hwnd, HWND control, BOOL previous) {
         return nullptr;
     std::vector<Window*> controls = Controls(dialog);
     int count = static_cast<int>(controls.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (controls[static_cast<std::size_t>(i)]->handle == control)
-            at = i;
+    int at = IndexOf(controls, control);
     for (int step = 1; step <= count; ++step) {
         int index = at < 0 ? (previous ? count - step : step - 1)
                            : ((at + (previous ? -step : step)) % count + count) % count;
@@ -641,10 +646,7 @@ HWND GetNextDlgGroupItem(HWND hwnd, HWND control, BOOL previous) {
         return nullptr;
     std::vector<Window*> controls = Controls(dialog);
     int count = static_cast<int>(controls.size());
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (controls[static_cast<std::size_t>(i)]->handle == control)
-            at = i;
+    int at = IndexOf(controls, control);
     if (at < 0)
         return control;
     int first = at;

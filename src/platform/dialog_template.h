@@ -17,12 +17,12 @@
 using DialogTemplateBlock = std::vector<BYTE>;
 
 // A template with its header and no controls. A missing name counts as empty.
-DialogTemplateBlock DialogTemplateNew(DWORD style, LPCSTR className, LPCSTR caption, LPCSTR menuName,
-                                      LPCSTR fontName, int pointSize, int x, int y, int width,
-                                      int height);
+DialogTemplateBlock DialogTemplateNew(DWORD style, LPCSTR className, LPCSTR caption,
+                                      LPCSTR menuName, LPCSTR fontName, int pointSize, int x, int y,
+                                      int width, int height);
 
 // Appends a control after the existing ones and counts it in the header.
 // Answers false, changing nothing, when the class name or the text is missing.
-bool DialogTemplateAddControl(DialogTemplateBlock& block, LPCSTR className, LPCSTR text, DWORD style,
-                              int id, int x, int y, int width, int height, BYTE extraCount,
-                              const BYTE* extra);
+bool DialogTemplateAddControl(DialogTemplateBlock& block, LPCSTR className, LPCSTR text,
+                              DWORD style, int id, int x, int y, int width, int height,
+                              BYTE extraCount, const BYTE* extra);

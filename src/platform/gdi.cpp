@@ -175,6 +175,16 @@ void DrawText(DeviceContext* dc, int x, int y, const QString& text, bool opaqueB
     painter->drawText(origin, text);
 }
 
+// Sets one setting of a context and answers the one it replaces.
+template <class Value> Value Exchange(HDC hdc, Value DeviceContext::*setting, Value value) {
+    DeviceContext* dc = ContextOf(hdc);
+    if (dc == nullptr)
+        return Value{};
+    Value previous = dc->*setting;
+    dc->*setting = value;
+    return previous;
+}
+
 void ApplyPen(DeviceContext* dc) {
     GdiObject* pen = ObjectOf(dc->pen);
     if (pen == nullptr || pen->none)
@@ -368,30 +378,15 @@ BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, SIZE* size) {
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
-    DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr)
-        return 0;
-    UINT previous = dc->align;
-    dc->align = align;
-    return previous;
+    return Exchange(hdc, &DeviceContext::align, align);
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr)
-        return 0;
-    COLORREF previous = dc->textColor;
-    dc->textColor = color;
-    return previous;
+    return Exchange(hdc, &DeviceContext::textColor, color);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr)
-        return 0;
-    COLORREF previous = dc->backColor;
-    dc->backColor = color;
-    return previous;
+    return Exchange(hdc, &DeviceContext::backColor, color);
 }
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {

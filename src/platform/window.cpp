@@ -32,15 +32,6 @@ RECT ToRECT(const QRect& r) {
     return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
-int CopyText(const std::string& text, LPSTR buffer, int size) {
-    if (buffer == nullptr || size <= 0)
-        return 0;
-    int count = std::min<int>(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<std::size_t>(count));
-    buffer[count] = '\0';
-    return count;
-}
-
 ScrollBarState* BarOf(Window* window, int bar) {
     if (window == nullptr)
         return nullptr;
@@ -85,6 +76,15 @@ void Maximize(Window* window) {
 }
 
 } // namespace
+
+int layer::CopyText(const std::string& text, LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0)
+        return 0;
+    int count = std::min<int>(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(count));
+    buffer[count] = '\0';
+    return count;
+}
 
 BOOL RegisterClass(const WNDCLASS* wc) {
     if (wc == nullptr || wc->lpszClassName == nullptr || FindClass(wc->lpszClassName) != nullptr)

@@ -107,6 +107,10 @@ class ClassWindow : public Window {
 
 std::unique_ptr<Window> MakeClassWindow(WindowClass* cls, HWND hwnd);
 
+// Copies a text into a caller's buffer of a size, cut to fit and NUL-ended;
+// answers the number of bytes copied.
+int CopyText(const std::string& text, LPSTR buffer, int size);
+
 // The registry of windows and classes.
 Window* Find(HWND hwnd);
 Window* FindWidgetWindow(const QObject* object); // nearest window owning a widget

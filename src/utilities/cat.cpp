@@ -35,28 +35,18 @@ const Utility kCatUtility = {"cat", "\tConcatenate files", 1, CATDLGPROC, CatRun
 
 int CatRun(const char* stageText) {
     FileArgScanner scanner(stageText, "", kPlainFiles);
-    std::string inputName = scanner.InputName() ? scanner.InputName() : "";
-    const char* outputText = scanner.OutputName();
-    std::string outputName = outputText ? outputText : "";
-    FilePtr input = inputName.empty() ? nullptr : DosOpenFile(inputName, "r");
-    std::vector<std::string> files;
-    if (!input)
-        while (const char* name = scanner.NextFileName())
-            files.emplace_back(name);
-    if (OutputIsAnInput(outputText ? outputName.c_str() : nullptr,
-                        input ? std::vector<std::string>{inputName} : files))
+    StageFiles stage;
+    if (!OpenStageFiles(scanner, stage))
         return 0;
-    StageOutput output(outputText ? outputName.c_str() : nullptr);
-    if (!output.Available())
-        return 0;
-    if (input) {
-        LineReader reader(input.get());
+    StageOutput& output = *stage.output;
+    if (stage.input) {
+        LineReader reader(stage.input.get());
         while (std::optional<std::string_view> line = reader.Next())
             output.Write(*line);
         return 1;
     }
     CancelDlgProfile progress(output.Window(), "cat", "");
-    for (const std::string& name : files) {
+    for (const std::string& name : stage.names) {
         if (progress.Poll())
             break;
         progress.SetText(("Processing " + name).c_str());

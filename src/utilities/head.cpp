@@ -106,32 +106,21 @@ const Utility kHeadUtility = {"head", "\tDisplay beginning of file", 1, HEADDLGP
 
 int HeadRun(const char* stageText) {
     FileArgScanner scanner(stageText, "", kPlainFiles);
-    std::string inputName = scanner.InputName() ? scanner.InputName() : "";
-    const char* outputText = scanner.OutputName();
-    std::string outputName = outputText ? outputText : "";
-    FilePtr input = inputName.empty() ? nullptr : DosOpenFile(inputName, "r");
     long long count = CountOf(scanner);
-    std::vector<std::string> files;
-    if (!input)
-        while (const char* name = scanner.NextFileName())
-            files.emplace_back(name);
-    if (OutputIsAnInput(outputText ? outputName.c_str() : nullptr,
-                        input ? std::vector<std::string>{inputName} : files))
+    StageFiles stage;
+    if (!OpenStageFiles(scanner, stage))
         return 0;
-    StageOutput output(outputText ? outputName.c_str() : nullptr);
-    if (!output.Available())
-        return 0;
-    if (input) {
-        CopyLines(input.get(), count, output);
+    if (stage.input) {
+        CopyLines(stage.input.get(), count, *stage.output);
         return 1;
     }
-    for (const std::string& name : files) {
+    for (const std::string& name : stage.names) {
         FilePtr file = DosOpenFile(name, "r");
         if (!file) {
             ShowError(MessageOwner(), "Can't read %s", name.c_str());
             continue;
         }
-        CopyLines(file.get(), count, output);
+        CopyLines(file.get(), count, *stage.output);
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "utilities/stage_io.h"
 
+#include "command/arg_scanner.h"
 #include "command/executor.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -35,4 +36,21 @@ bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inp
         }
     }
     return false;
+}
+
+bool OpenStageFiles(FileArgScanner& scanner, StageFiles& stage) {
+    std::string inputName = scanner.InputName() ? scanner.InputName() : "";
+    const char* output = scanner.OutputName();
+    std::string outputName = output ? output : "";
+    if (!inputName.empty())
+        stage.input = DosOpenFile(inputName, "r");
+    if (!stage.input)
+        while (const char* name = scanner.NextFileName())
+            stage.names.emplace_back(name);
+    const char* outputFile = output ? outputName.c_str() : nullptr;
+    if (OutputIsAnInput(outputFile,
+                        stage.input ? std::vector<std::string>{inputName} : stage.names))
+        return false;
+    stage.output = std::make_unique<StageOutput>(outputFile);
+    return stage.output->Available();
 }

@@ -6,6 +6,7 @@
 #include "platform/dos_files.h"
 #include "platform/win_types.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,3 +34,17 @@ class StageOutput {
 // True, after telling the user, when the output file is one of the inputs: a
 // stage never empties a file it is about to read.
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs);
+
+class FileArgScanner;
+
+// The files of a stage that reads its "<" file (when it can be opened; the
+// named files are then not read) or else its named files, wildcards expanded.
+struct StageFiles {
+    FilePtr input;
+    std::vector<std::string> names;
+    std::unique_ptr<StageOutput> output;
+};
+
+// Opens a stage's files; answers false, with nothing written, when the output
+// would overwrite an input or there is nowhere to write.
+bool OpenStageFiles(FileArgScanner& scanner, StageFiles& stage);

@@ -24,23 +24,9 @@ constexpr int kFileList = 300;
 
 std::vector<std::string> g_messages;
 
-// The main loop's handling of one round of messages; the quit that closing
-// the bar posts is dropped.
-void Pump() {
-    for (int round = 0; round < 3; ++round) {
-        TestPumpMessages();
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT || TranslateMainWindowMessage(msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-}
-
-void Key(WPARAM key, bool shift = false, bool alt = false) {
-    TestPressKey(key, shift, false, alt);
+// What the main loop does with the waiting messages; the quit that closing the
+// bar posts is dropped.
+void DispatchAsTheMainLoop() {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT || TranslateMainWindowMessage(msg))
@@ -48,6 +34,18 @@ void Key(WPARAM key, bool shift = false, bool alt = false) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+}
+
+void Pump() {
+    for (int round = 0; round < 3; ++round) {
+        TestPumpMessages();
+        DispatchAsTheMainLoop();
+    }
+}
+
+void Key(WPARAM key, bool shift = false, bool alt = false) {
+    TestPressKey(key, shift, false, alt);
+    DispatchAsTheMainLoop();
 }
 
 std::string Text(HWND window) {
