@@ -140,6 +140,24 @@ TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
     EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(CommandBarTest, OtherProgramsAreStartedAndUnknownWordsSelected) {
+    Open();
+    Type("true started by vesk");
+    Key(VK_RETURN);
+    EXPECT_TRUE(g_messages.empty());
+    char line[64];
+    ASSERT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1);
+    SendMessage(Box(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(line));
+    EXPECT_STREQ(line, "true started by vesk");
+
+    Type("  nosuchprogram x");
+    Key(VK_RETURN);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "Unknown command");
+    EXPECT_EQ(BoxSelection(), MAKELONG(2, 15));
+    EXPECT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1);
+}
+
 TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
     Open();
     Type("cat a.txt");
