@@ -145,7 +145,9 @@ QPoint TextOrigin(DeviceContext* dc, int x, int y, const QString& text) {
     QFontMetrics metrics = MetricsOf(dc);
     if (dc->align & TA_UPDATECP)
         x = dc->position.x(), y = dc->position.y();
-    int width = metrics.horizontalAdvance(text);
+    // Text drawn from its left edge, the usual case, needs no measuring.
+    bool measure = (dc->align & (TA_UPDATECP | TA_RIGHT | TA_CENTER)) != 0;
+    int width = measure ? metrics.horizontalAdvance(text) : 0;
     if ((dc->align & TA_CENTER) == TA_CENTER)
         x -= width / 2;
     else if (dc->align & TA_RIGHT)
@@ -410,12 +412,14 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
         painter->fillRect(area, ToQColor(dc->backColor));
     if (text == nullptr || count == 0)
         return TRUE;
-    painter->save();
-    if ((options & ETO_CLIPPED) && rect != nullptr)
+    bool clipped = (options & ETO_CLIPPED) && rect != nullptr;
+    if (clipped) {
+        painter->save();
         painter->setClipRect(area);
-    DrawText(dc, x, y, QString::fromUtf8(text, static_cast<int>(count)),
-             (options & ETO_OPAQUE) == 0);
-    painter->restore();
+    }
+    DrawText(dc, x, y, QString::fromUtf8(text, static_cast<int>(count)), (options & ETO_OPAQUE) == 0);
+    if (clipped)
+        painter->restore();
     return TRUE;
 }
 
