@@ -161,12 +161,15 @@ void TestClick(HWND hwnd) {
     if (window == nullptr || window->frame == nullptr)
         return;
     QWidget* widget = window->frame;
-    // Near the left edge a button is hit on its box as well as on its face.
-    QPoint at = qobject_cast<QAbstractButton*>(widget) != nullptr
-                    ? QPoint(std::min(8, widget->width() / 2), widget->height() / 2)
-                    : widget->rect().center();
-    SendMouse(widget, QEvent::MouseButtonPress, at);
-    SendMouse(widget, QEvent::MouseButtonRelease, at);
+    // A button is clicked as the toolkit clicks it for the user, wherever its
+    // face and box lie.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->click();
+        return;
+    }
+    QPoint centre = widget->rect().center();
+    SendMouse(widget, QEvent::MouseButtonPress, centre);
+    SendMouse(widget, QEvent::MouseButtonRelease, centre);
 }
 
 void TestDoubleClickListItem(HWND list, int index) {

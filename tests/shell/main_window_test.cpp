@@ -158,6 +158,41 @@ TEST_F(CommandBarTest, OtherProgramsAreStartedAndUnknownWordsSelected) {
     EXPECT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1);
 }
 
+TEST_F(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
+    HWND main = Open();
+    Type("cat a.txt");
+    TestClick(GetDlgItem(main, 910)); // >
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat a.txt > ");
+    EXPECT_TRUE(g_messages.empty()); // a line ending in an operator is not yet wrong
+    Type("b");
+    TestClick(GetDlgItem(main, 960)); // !
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat a.txt > b | ");
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "Multiple redirection of standard output");
+
+    bool before = NewWindow();
+    TestClick(GetDlgItem(main, 580));
+    Pump();
+    EXPECT_EQ(NewWindow(), !before);
+    EXPECT_EQ(IsDlgButtonChecked(main, 580) != 0, !before);
+    EXPECT_EQ(GetFocus(), Box());
+}
+
+TEST_F(CommandBarTest, AboutShowsTheVersion) {
+    HWND main = Open();
+    std::string caption;
+    OnNextDialog([&](HWND about) {
+        char text[64];
+        GetWindowText(about, text, sizeof text);
+        caption = text;
+        TestPressKey(VK_RETURN);
+    });
+    SendMessage(main, WM_SYSCOMMAND, 1300, 0);
+    EXPECT_EQ(caption, "About Vesk");
+}
+
 TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
     Open();
     Type("cat a.txt");
