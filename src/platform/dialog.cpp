@@ -436,12 +436,7 @@ int RunModalDialog(HWND hwnd, HWND owner) {
     if (ownerTop && !ownerWasDisabled)
         EnableWindow(ownerTop, TRUE);
     DestroyWindow(hwnd);
-    if (Window* ownerWindow = Find(ownerTop)) {
-        if (ownerWindow->frame && ownerWindow->frame->isVisible())
-            ownerWindow->frame->activateWindow();
-        if (IsWindow(ownerWindow->lastFocus))
-            SetFocus(ownerWindow->lastFocus);
-    }
+    ReturnFocusTo(ownerTop);
     return result;
 }
 

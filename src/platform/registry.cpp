@@ -306,6 +306,15 @@ void MoveFocus(HWND gained) {
         now->FocusGained(previous);
 }
 
+void ReturnFocusTo(HWND topLevel) {
+    Window* window = Find(topLevel);
+    if (window == nullptr || window->frame == nullptr || !window->frame->isVisible())
+        return;
+    window->frame->activateWindow();
+    if (IsWindow(window->lastFocus))
+        SetFocus(window->lastFocus);
+}
+
 } // namespace layer
 
 using namespace layer;
@@ -315,6 +324,9 @@ BOOL DestroyWindow(HWND hwnd) {
     if (window == nullptr || window->destroyed)
         return FALSE;
     window->destroyed = true;
+    HWND focus = Reg().focus;
+    bool hadFocus = focus == hwnd || IsChild(hwnd, focus);
+    bool wasActive = window->IsTopLevel() && window->frame && window->frame->isActiveWindow();
     // Owned windows and children go first.
     std::vector<HWND> owned;
     for (HWND top : TopLevelWindows())
@@ -332,7 +344,11 @@ BOOL DestroyWindow(HWND hwnd) {
         window->frame->hide();
         window->frame->setEnabled(false);
     }
+    HWND owner = window->IsTopLevel() ? window->owner : nullptr;
     Unlink(window);
+    // As on the desktop, a window that goes hands the keyboard back to its owner.
+    if (hadFocus || wasActive)
+        ReturnFocusTo(owner);
     return TRUE;
 }
 

@@ -148,6 +148,8 @@ void Notify(const Window* control, WORD code);
 
 // Focus: the layer keeps the focus window and tells windows when it moves.
 void MoveFocus(HWND gained);
+// Activates a top-level window and gives the focus back to its last focus.
+void ReturnFocusTo(HWND topLevel);
 
 // Painting: the painter that BeginPaint hands out while WM_PAINT runs.
 struct PaintContext {

@@ -357,6 +357,15 @@ TEST(ModalDialog, ReturnsTheEndDialogValueWithTheOwnerDisabledMeanwhile) {
     DestroyWindow(owner);
 }
 
+TEST_F(DialogTest, AnOwnedWindowThatGoesHandsTheFocusBack) {
+    SetFocus(Item(109));
+    HWND owned = CreateDialog(GetProgramInstance(), "sample", m_dialog, SampleProc);
+    ShowWindow(owned, SW_SHOWNORMAL);
+    EXPECT_TRUE(IsChild(owned, GetFocus()));
+    DestroyWindow(owned);
+    EXPECT_EQ(GetFocus(), Item(109));
+}
+
 TEST(ModalDialog, MessageBoxHookRecordsTheTextsAndAnswers) {
     MessageBoxCall seen;
     SetMessageBoxHook([&](const MessageBoxCall& call) {
