@@ -230,8 +230,16 @@ bool ReplayKeyEvent(unsigned id) {
         return false;
     Queue& q = Q();
     q.replaying = true;
-    std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(record->event->clone()));
-    QCoreApplication::sendEvent(record->target, copy.get());
+    const QKeyEvent& original = *record->event;
+    // Alt with a key is a system key: it works the control (Alt+Down opens a
+    // list) but never types its character.
+    bool systemKey =
+        (original.modifiers() & Qt::AltModifier) && !(original.modifiers() & Qt::ControlModifier);
+    QKeyEvent copy(original.type(), original.key(), original.modifiers(), original.nativeScanCode(),
+                   original.nativeVirtualKey(), original.nativeModifiers(),
+                   systemKey ? QString() : original.text(), original.isAutoRepeat(),
+                   static_cast<quint16>(original.count()));
+    QCoreApplication::sendEvent(record->target, &copy);
     q.replaying = false;
     return true;
 }

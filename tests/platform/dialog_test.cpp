@@ -135,7 +135,11 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscCancels) {
 }
 
 TEST_F(DialogTest, MnemonicsActivateTheControlOrTheOneAfterTheLabel) {
+    SetDlgItemText(m_dialog, 101, "abc");
     Key('V', false, true); // Alt+V: the automatic check box changes
+    char typed[16];
+    GetDlgItemText(m_dialog, 101, typed, sizeof typed);
+    EXPECT_STREQ(typed, "abc"); // an Alt key types nothing
     EXPECT_EQ(IsDlgButtonChecked(m_dialog, 102), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(GetFocus(), Item(102));
     EXPECT_TRUE(Received(102, BN_CLICKED));
