@@ -3,7 +3,8 @@
 // file shows at once.
 #include "platform/help.h"
 
-#include "platform/dialog_internal.h"
+#include "platform/resource_internal.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 
@@ -122,6 +123,7 @@ class HelpViewer : public QWidget {
   public:
     HelpViewer() {
         setWindowTitle(QStringLiteral("Vesk Help"));
+        setWindowIcon(layer::IconOf(LoadIcon(GetProgramInstance(), "VeskIcon")));
         resize(620, 520);
         auto* layout = new QVBoxLayout(this);
         auto* buttons = new QHBoxLayout;
