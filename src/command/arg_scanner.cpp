@@ -22,11 +22,12 @@ bool IsQuote(char c) {
 
 } // namespace
 
-ArgScanner::ArgScanner(std::string_view text, std::string_view optionSpec)
-    : ArgScanner(text, optionSpec, {}) {}
+ArgScanner::ArgScanner(std::string_view text, std::string_view optionLetters)
+    : ArgScanner(text, optionLetters, {}) {}
 
-ArgScanner::ArgScanner(std::string_view text, std::string_view optionSpec, std::string_view leads)
-    : m_text(text), m_optionSpec(optionSpec), m_leads(leads) {}
+ArgScanner::ArgScanner(std::string_view text, std::string_view optionLetters,
+                       std::string_view leads)
+    : m_text(text), m_optionLetters(optionLetters), m_leads(leads) {}
 
 ArgScanner::~ArgScanner() = default;
 
@@ -273,14 +274,15 @@ bool ArgScanner::IsOperator(std::string_view token) const {
 }
 
 bool ArgScanner::IsOptionLetter(char c) const {
-    return !m_checkOptions || m_optionSpec.find(c) != std::string::npos;
+    return !m_checkOptions || m_optionLetters.find(c) != std::string::npos;
 }
 
 bool ArgScanner::TakesArgument(char c) const {
     if (!m_checkOptions)
         return false;
-    std::size_t at = m_optionSpec.find(c);
-    return at != std::string::npos && at + 1 < m_optionSpec.size() && m_optionSpec[at + 1] == ' ';
+    std::size_t at = m_optionLetters.find(c);
+    return at != std::string::npos && at + 1 < m_optionLetters.size() &&
+           m_optionLetters[at + 1] == ' ';
 }
 
 bool ArgScanner::IsLeadCharacter(char c) const {
@@ -291,13 +293,13 @@ bool ArgScanner::PassesOptionTest(std::string_view token) const {
     return m_optionTest ? m_optionTest(*this, token) : IsOption(token);
 }
 
-FileArgScanner::FileArgScanner(std::string_view text, std::string_view optionSpec,
+FileArgScanner::FileArgScanner(std::string_view text, std::string_view optionLetters,
                                unsigned attributeMask)
-    : FileArgScanner(text, optionSpec, {}, attributeMask) {}
+    : FileArgScanner(text, optionLetters, {}, attributeMask) {}
 
-FileArgScanner::FileArgScanner(std::string_view text, std::string_view optionSpec,
+FileArgScanner::FileArgScanner(std::string_view text, std::string_view optionLetters,
                                std::string_view leads, unsigned attributeMask)
-    : ArgScanner(text, optionSpec, leads), m_attributeMask(attributeMask) {}
+    : ArgScanner(text, optionLetters, leads), m_attributeMask(attributeMask) {}
 
 FileArgScanner::~FileArgScanner() = default;
 
@@ -327,18 +329,18 @@ const char* FileArgScanner::NextFileName() {
     }
 }
 
-LeadArgScanner::LeadArgScanner(std::string_view text, std::string_view optionSpec,
+LeadArgScanner::LeadArgScanner(std::string_view text, std::string_view optionLetters,
                                std::string_view leads)
-    : ArgScanner(text, optionSpec, leads) {}
+    : ArgScanner(text, optionLetters, leads) {}
 
 bool LeadArgScanner::IsOption(std::string_view token) const {
     return ArgScanner::IsOption(token) ||
            (!IsQuoted() && !token.empty() && IsLeadCharacter(token[0]));
 }
 
-LeadFileArgScanner::LeadFileArgScanner(std::string_view text, std::string_view optionSpec,
+LeadFileArgScanner::LeadFileArgScanner(std::string_view text, std::string_view optionLetters,
                                        std::string_view leads, unsigned attributeMask)
-    : FileArgScanner(text, optionSpec, leads, attributeMask) {}
+    : FileArgScanner(text, optionLetters, leads, attributeMask) {}
 
 bool LeadFileArgScanner::IsOption(std::string_view token) const {
     return ArgScanner::IsOption(token) ||

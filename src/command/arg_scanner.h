@@ -9,8 +9,8 @@
 // or to the end of the text, spaces included; the quotes are dropped unless
 // keep-quotes is on. A quote inside an unquoted token is an ordinary character.
 //
-// Option spec: every character of the spec is a valid option letter (any
-// character, "-" and "+" included); a letter followed by a space in the spec
+// Option letters: every character of the option letters is a valid option letter (any
+// character, "-" and "+" included); a letter followed by a space in the option letters
 // takes an argument ("cd fs": c, f, s take none, d takes one).
 //
 // Every returned string lives in the scanner and is overwritten by the next
@@ -39,7 +39,7 @@ class ArgScanner {
         std::size_t end = 0;
     };
 
-    explicit ArgScanner(std::string_view text, std::string_view optionSpec = {});
+    explicit ArgScanner(std::string_view text, std::string_view optionLetters = {});
     virtual ~ArgScanner();
     ArgScanner(const ArgScanner&) = delete;
     ArgScanner& operator=(const ArgScanner&) = delete;
@@ -60,7 +60,7 @@ class ArgScanner {
     const char* NextArgument();
     // The next option letter as a one-character string, or for a letter that
     // takes an argument the letter, a space and the argument ("-n5" and "-n 5"
-    // both give "n 5"). Letters missing from the spec are dropped; a lone "-"
+    // both give "n 5"). Letters missing from the option letters are dropped; a lone "-"
     // ends the options.
     const char* NextOption();
     // The name after the first unquoted token that begins with "<" (">").
@@ -88,7 +88,7 @@ class ArgScanner {
     void SetOptionTest(OptionTest test) { m_optionTest = std::move(test); }
 
   protected:
-    ArgScanner(std::string_view text, std::string_view optionSpec, std::string_view leads);
+    ArgScanner(std::string_view text, std::string_view optionLetters, std::string_view leads);
 
     bool IsLeadCharacter(char c) const;
     // IsOption, or the test put in its place.
@@ -107,7 +107,7 @@ class ArgScanner {
     std::size_t m_mark = 0;
     std::size_t m_tokenStart = 0; // where the last token's first character stands
     std::string m_token;
-    std::string m_optionSpec;
+    std::string m_optionLetters;
     std::string m_leads;
     bool m_checkOptions = true;
     bool m_keepQuotes = false;
@@ -129,7 +129,7 @@ class FileArgScanner : public ArgScanner {
   public:
     // The mask holds the DOS attribute bits a matched entry may carry: 0x21 for
     // plain files, 0x31 for plain files and directories.
-    FileArgScanner(std::string_view text, std::string_view optionSpec, unsigned attributeMask);
+    FileArgScanner(std::string_view text, std::string_view optionLetters, unsigned attributeMask);
     ~FileArgScanner() override;
 
     // The next plain argument, with a wildcard argument ("?", "*" or "[", not
@@ -139,7 +139,7 @@ class FileArgScanner : public ArgScanner {
     const char* NextFileName();
 
   protected:
-    FileArgScanner(std::string_view text, std::string_view optionSpec, std::string_view leads,
+    FileArgScanner(std::string_view text, std::string_view optionLetters, std::string_view leads,
                    unsigned attributeMask);
 
   private:
@@ -151,7 +151,7 @@ class FileArgScanner : public ArgScanner {
 
 class LeadArgScanner : public ArgScanner {
   public:
-    LeadArgScanner(std::string_view text, std::string_view optionSpec, std::string_view leads);
+    LeadArgScanner(std::string_view text, std::string_view optionLetters, std::string_view leads);
 
     // A token that begins with "-" or a lead character, and is not quoted.
     bool IsOption(std::string_view token) const override;
@@ -159,8 +159,8 @@ class LeadArgScanner : public ArgScanner {
 
 class LeadFileArgScanner : public FileArgScanner {
   public:
-    LeadFileArgScanner(std::string_view text, std::string_view optionSpec, std::string_view leads,
-                       unsigned attributeMask);
+    LeadFileArgScanner(std::string_view text, std::string_view optionLetters,
+                       std::string_view leads, unsigned attributeMask);
 
     bool IsOption(std::string_view token) const override;
 };

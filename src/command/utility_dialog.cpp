@@ -97,8 +97,8 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
     CenterDialog(dialog);
     m_options.clear();
     m_arguments.clear();
-    std::string spec = "*.*";
-    DlgDirList(dialog, spec, kFileList, kFileListDirectory, kListAttributes);
+    std::string listing = "*.*";
+    DlgDirList(dialog, listing, kFileList, kFileListDirectory, kListAttributes);
     Raise quiet(m_updatingOptions);
     SetDefaults();
 }

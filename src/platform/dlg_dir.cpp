@@ -17,17 +17,17 @@ bool HasWildcard(const std::string& text) {
 }
 
 // Splits "[directory/]pattern" at its last separator (or after "x:").
-void SplitSpec(const std::string& spec, std::string& directory, std::string& pattern) {
-    std::size_t cut = spec.find_last_of("/\\");
-    if (cut == std::string::npos && DosHasDrivePrefix(spec))
+void SplitPattern(const std::string& request, std::string& directory, std::string& pattern) {
+    std::size_t cut = request.find_last_of("/\\");
+    if (cut == std::string::npos && DosHasDrivePrefix(request))
         cut = 1;
     if (cut == std::string::npos) {
         directory.clear();
-        pattern = spec;
+        pattern = request;
         return;
     }
-    directory = spec.substr(0, cut + 1);
-    pattern = spec.substr(cut + 1);
+    directory = request.substr(0, cut + 1);
+    pattern = request.substr(cut + 1);
     // A drive root keeps its separator; other directories lose the trailing one.
     if (directory.size() > 1 && !(directory.size() == 3 && directory[1] == ':') &&
         (directory.back() == '/' || directory.back() == '\\'))
@@ -68,21 +68,21 @@ std::vector<std::string> Entries(const std::string& pattern, UINT fileType) {
     return entries;
 }
 
-int ListInto(HWND dialog, std::string& pathSpec, int controlId, int staticId, UINT fileType,
+int ListInto(HWND dialog, std::string& request, int controlId, int staticId, UINT fileType,
              UINT resetMessage, UINT addMessage) {
     std::string directory;
     std::string pattern;
-    if (!HasWildcard(pathSpec) && DosDirectoryPath(pathSpec)) {
-        directory = pathSpec;
+    if (!HasWildcard(request) && DosDirectoryPath(request)) {
+        directory = request;
         pattern = "*.*";
     } else {
-        SplitSpec(pathSpec, directory, pattern);
+        SplitPattern(request, directory, pattern);
     }
     if (pattern.empty())
         pattern = "*.*";
     if (!directory.empty() && !DosChangeDirectory(directory))
         return 0;
-    pathSpec = pattern;
+    request = pattern;
     if (controlId != 0) {
         HWND control = GetDlgItem(dialog, controlId);
         SendMessage(control, WM_SETREDRAW, FALSE, 0);
@@ -130,13 +130,13 @@ BOOL SelectFrom(HWND dialog, std::string& selection, int controlId, UINT getCurr
 
 } // namespace
 
-int DlgDirList(HWND dialog, std::string& pathSpec, int listId, int staticId, UINT fileType) {
-    return ListInto(dialog, pathSpec, listId, staticId, fileType, LB_RESETCONTENT, LB_ADDSTRING);
+int DlgDirList(HWND dialog, std::string& request, int listId, int staticId, UINT fileType) {
+    return ListInto(dialog, request, listId, staticId, fileType, LB_RESETCONTENT, LB_ADDSTRING);
 }
 
-int DlgDirListComboBox(HWND dialog, std::string& pathSpec, int comboId, int staticId,
+int DlgDirListComboBox(HWND dialog, std::string& request, int comboId, int staticId,
                        UINT fileType) {
-    return ListInto(dialog, pathSpec, comboId, staticId, fileType, CB_RESETCONTENT, CB_ADDSTRING);
+    return ListInto(dialog, request, comboId, staticId, fileType, CB_RESETCONTENT, CB_ADDSTRING);
 }
 
 BOOL DlgDirSelect(HWND dialog, std::string& selection, int listId) {

@@ -19,12 +19,11 @@ constexpr UINT DDL_EXCLUSIVE = 0x8000;
 
 // Lists "[directory/]pattern" (both separators, drive prefixes; a bare directory
 // lists all its entries): changes to the directory, fills the list (id 0: none)
-// and sets the static (id 0: none) to the directory's path. pathSpec keeps only
+// and sets the static (id 0: none) to the directory's path. The request keeps only
 // the pattern afterwards. Answers 0, changing nothing, when the directory cannot
 // be entered.
-int DlgDirList(HWND dialog, std::string& pathSpec, int listId, int staticId, UINT fileType);
-int DlgDirListComboBox(HWND dialog, std::string& pathSpec, int comboId, int staticId,
-                       UINT fileType);
+int DlgDirList(HWND dialog, std::string& request, int listId, int staticId, UINT fileType);
+int DlgDirListComboBox(HWND dialog, std::string& request, int comboId, int staticId, UINT fileType);
 
 // The list's selection as a name: "sub/" for "[sub]", "c:" for "[-c-]" (both
 // answer TRUE), or the file's name (FALSE). Empty and FALSE with no selection.

@@ -199,9 +199,9 @@ bool DosFindRecord::IsLink() const {
     return entry->link;
 }
 
-bool DosFind::First(std::string_view spec, unsigned attributes) {
+bool DosFind::First(std::string_view name, unsigned attributes) {
     m_record = DosFindRecord();
-    std::string text(spec);
+    std::string text(name);
     std::size_t slash = text.find_last_of("/\\");
     std::string directory;
     if (slash != std::string::npos) {

@@ -64,7 +64,7 @@ class DosFind {
     // hidden, system or directories are found only when the attribute mask holds
     // that bit; "." and ".." come first, as directories. False when nothing is
     // found or the directory cannot be read and entered.
-    bool First(std::string_view spec, unsigned attributes);
+    bool First(std::string_view name, unsigned attributes);
     bool Next();
     // Starts the same enumeration again from its first entry without reading the
     // directory again.

@@ -96,11 +96,11 @@ void SetCommandText(const std::string& text) {
 }
 
 void ListFiles(HWND main, const std::string& directory) {
-    std::string spec = directory;
-    if (spec.empty() || spec.back() != '/')
-        spec += '/';
-    spec += "*.*";
-    DlgDirList(main, spec, kFileList, kDirectory, kFileListAttributes);
+    std::string listing = directory;
+    if (listing.empty() || listing.back() != '/')
+        listing += '/';
+    listing += "*.*";
+    DlgDirList(main, listing, kFileList, kDirectory, kFileListAttributes);
 }
 
 void ReadCurrentDirectory() {

@@ -110,7 +110,7 @@ TEST(ScannerTokens, QuotedFlagFollowsTheLastRawToken) {
 
 struct OptionCase {
     const char* text;
-    const char* spec;
+    const char* letters;
     const char* leads; // null: a plain scanner
     Strings options;
     Strings arguments;
@@ -122,18 +122,18 @@ TEST_P(ScannerOptions, GiveTheseOptionsAndArguments) {
     const OptionCase& c = GetParam();
     auto options = [&]() -> Strings {
         if (c.leads == nullptr) {
-            ArgScanner scanner(c.text, c.spec);
+            ArgScanner scanner(c.text, c.letters);
             return Options(scanner);
         }
-        LeadArgScanner scanner(c.text, c.spec, c.leads);
+        LeadArgScanner scanner(c.text, c.letters, c.leads);
         return Options(scanner);
     };
     auto arguments = [&]() -> Strings {
         if (c.leads == nullptr) {
-            ArgScanner scanner(c.text, c.spec);
+            ArgScanner scanner(c.text, c.letters);
             return Arguments(scanner);
         }
-        LeadArgScanner scanner(c.text, c.spec, c.leads);
+        LeadArgScanner scanner(c.text, c.letters, c.leads);
         return Arguments(scanner);
     };
     EXPECT_EQ(options(), c.options) << c.text;
@@ -182,7 +182,7 @@ TEST(ScannerOptions, AReplacedOptionTestServesArgumentsOptionsAndValidation) {
     });
     EXPECT_EQ(Arguments(scanner), (Strings{"f"}));
     EXPECT_EQ(Options(scanner), (Strings{"r"}));
-    EXPECT_FALSE(scanner.Validate()); // "+" and "2" are not in the spec
+    EXPECT_FALSE(scanner.Validate()); // "+" and "2" are not option letters
     scanner.SetOptionTest({});
     EXPECT_TRUE(scanner.Validate()); // +2 is an argument again
 }
@@ -208,7 +208,7 @@ TEST(ScannerRedirection, NoneWithoutAnOperatorOrForAQuotedOne) {
 
 struct ValidateCase {
     const char* text;
-    const char* spec; // null: option checking off
+    const char* letters; // null: option checking off
     int code;
     std::size_t start;
     std::size_t end;
@@ -218,8 +218,8 @@ class ScannerValidate : public testing::TestWithParam<ValidateCase> {};
 
 TEST_P(ScannerValidate, RecordsTheFirstError) {
     const ValidateCase& c = GetParam();
-    ArgScanner scanner(c.text, c.spec != nullptr ? c.spec : "");
-    scanner.SetCheckOptions(c.spec != nullptr);
+    ArgScanner scanner(c.text, c.letters != nullptr ? c.letters : "");
+    scanner.SetCheckOptions(c.letters != nullptr);
     EXPECT_EQ(scanner.Validate(), c.code == 0) << c.text;
     EXPECT_EQ(scanner.ErrorCode(), c.code) << c.text;
     std::string message;
@@ -270,7 +270,7 @@ TEST(ScannerValidate, EveryCharacterOfAnOptionTokenIsCheckedLeadCharacterInclude
     LeadArgScanner refused("tail +S f", "cSx", "+");
     EXPECT_FALSE(refused.Validate());
     EXPECT_EQ(refused.ErrorCode(), 2);
-    // Digits are letters too: "-n5" passes only when the spec holds "5".
+    // Digits are letters too: "-n5" passes only when the option letters hold "5".
     ArgScanner digits("head -n5", "-n ");
     EXPECT_FALSE(digits.Validate());
     ArgScanner withDigits("head -n5", "-n 5");

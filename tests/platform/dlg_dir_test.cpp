@@ -76,27 +76,27 @@ END
 };
 
 TEST_F(DlgDirTest, ListsFilesDirectoriesAndDrivesAndEntersTheDirectory) {
-    std::string spec = m_tree.path().string() + "/*.*";
-    ASSERT_TRUE(DlgDirList(m_dialog, spec, 300, 240, DDL_DIRECTORY | DDL_DRIVES));
-    EXPECT_EQ(spec, "*.*");
+    std::string listing = m_tree.path().string() + "/*.*";
+    ASSERT_TRUE(DlgDirList(m_dialog, listing, 300, 240, DDL_DIRECTORY | DDL_DRIVES));
+    EXPECT_EQ(listing, "*.*");
     EXPECT_EQ(Items(), (std::vector<std::string>{"A.c", "b.txt", "[-c-]", "[..]", "[sub]"}));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(m_tree.path()));
     EXPECT_EQ(Static(), std::filesystem::canonical(m_tree.path()).string());
 
-    spec = "*.*";
-    DlgDirList(m_dialog, spec, 300, 240, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE);
+    listing = "*.*";
+    DlgDirList(m_dialog, listing, 300, 240, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE);
     EXPECT_EQ(Items(), (std::vector<std::string>{"[-c-]", "[..]", "[sub]"}));
 
-    spec = "*.*";
-    DlgDirList(m_dialog, spec, 300, 240, DDL_DIRECTORY | DDL_HIDDEN);
+    listing = "*.*";
+    DlgDirList(m_dialog, listing, 300, 240, DDL_DIRECTORY | DDL_HIDDEN);
     EXPECT_EQ(Items(),
               (std::vector<std::string>{".hidden", "A.c", "b.txt", "[..]", "[.secret]", "[sub]"}));
 }
 
 TEST_F(DlgDirTest, APatternWithADirectoryListsThatDirectory) {
-    std::string spec = m_tree.path().string() + "/sub/*.txt";
-    ASSERT_TRUE(DlgDirList(m_dialog, spec, 300, 240, DDL_DIRECTORY));
-    EXPECT_EQ(spec, "*.txt");
+    std::string listing = m_tree.path().string() + "/sub/*.txt";
+    ASSERT_TRUE(DlgDirList(m_dialog, listing, 300, 240, DDL_DIRECTORY));
+    EXPECT_EQ(listing, "*.txt");
     EXPECT_EQ(Items(), (std::vector<std::string>{"x.txt", "[..]", "[deeper]"}));
     EXPECT_EQ(std::filesystem::current_path().filename(), "sub");
 
@@ -107,8 +107,8 @@ TEST_F(DlgDirTest, APatternWithADirectoryListsThatDirectory) {
 }
 
 TEST_F(DlgDirTest, ASelectionIsADirectoryADriveOrAFile) {
-    std::string spec = m_tree.path().string();
-    DlgDirList(m_dialog, spec, 300, 240, DDL_DIRECTORY | DDL_DRIVES);
+    std::string listing = m_tree.path().string();
+    DlgDirList(m_dialog, listing, 300, 240, DDL_DIRECTORY | DDL_DRIVES);
     HWND list = GetDlgItem(m_dialog, 300);
     std::string selection = "left over";
     EXPECT_FALSE(DlgDirSelect(m_dialog, selection, 300));
@@ -138,8 +138,8 @@ TEST_F(DlgDirTest, ASelectionIsADirectoryADriveOrAFile) {
 }
 
 TEST_F(DlgDirTest, ComboBoxesListTheSameWay) {
-    std::string spec = m_tree.path().string() + "/*.*";
-    ASSERT_TRUE(DlgDirListComboBox(m_dialog, spec, 310, 0, DDL_DIRECTORY | DDL_EXCLUSIVE));
+    std::string listing = m_tree.path().string() + "/*.*";
+    ASSERT_TRUE(DlgDirListComboBox(m_dialog, listing, 310, 0, DDL_DIRECTORY | DDL_EXCLUSIVE));
     EXPECT_EQ(Items(310, true), (std::vector<std::string>{"[..]", "[sub]"}));
     SendDlgItemMessage(m_dialog, 310, CB_SETCURSEL, 1, 0);
     std::string selection;

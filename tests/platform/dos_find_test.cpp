@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(std::string_view spec, unsigned attributes) {
+std::vector<std::string> Names(std::string_view name, unsigned attributes) {
     std::vector<std::string> names;
     DosFind find;
-    for (bool found = find.First(spec, attributes); found; found = find.Next())
+    for (bool found = find.First(name, attributes); found; found = find.Next())
         names.push_back(find.Record().Name());
     return names;
 }
@@ -94,7 +94,7 @@ TEST_F(Find, PatternMatchesWithoutRegardToCase) {
     EXPECT_TRUE(Names(m_dir.file("~~~.~~~"), FA_DIREC).empty());
 }
 
-TEST_F(Find, RelativeSpecsAndBothSeparators) {
+TEST_F(Find, RelativeNamesAndBothSeparators) {
     ChangeDir enter(m_dir.path());
     EXPECT_EQ(Names("*.c", 0), std::vector<std::string>{"Main.C"});
     WriteFile(m_dir.file("dir/inner.txt"), "");
