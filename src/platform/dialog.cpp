@@ -93,12 +93,7 @@ struct Units {
 };
 
 Units UnitsOf(const QFont& font) {
-    QFontMetrics metrics(font);
-    int x = (metrics.horizontalAdvance(
-                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) +
-             26) /
-            52;
-    return Units{std::max(1, x), std::max(1, metrics.height())};
+    return Units{BaseUnitXOf(font), BaseUnitYOf(font)};
 }
 
 WindowFactory FactoryOfClass(WindowClass* cls) {

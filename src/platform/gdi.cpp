@@ -228,15 +228,24 @@ void FreeDC(HDC hdc) {
     delete ContextOf(hdc);
 }
 
-int BaseUnitX() {
-    QFontMetricsF metrics(InterfaceFont());
+// Dialog base units of a font: the average width of the letters and the height.
+int BaseUnitXOf(const QFont& font) {
+    QFontMetricsF metrics(font);
     qreal width = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return static_cast<int>(std::lround(width / 52.0));
+    return std::max(1, static_cast<int>(std::lround(width / 52.0)));
+}
+
+int BaseUnitYOf(const QFont& font) {
+    return std::max(1, QFontMetrics(font).height());
+}
+
+int BaseUnitX() {
+    return BaseUnitXOf(InterfaceFont());
 }
 
 int BaseUnitY() {
-    return QFontMetrics(InterfaceFont()).height();
+    return BaseUnitYOf(InterfaceFont());
 }
 
 } // namespace layer
@@ -417,7 +426,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
         painter->save();
         painter->setClipRect(area);
     }
-    DrawText(dc, x, y, QString::fromUtf8(text, static_cast<int>(count)), (options & ETO_OPAQUE) == 0);
+    DrawText(dc, x, y, QString::fromUtf8(text, static_cast<int>(count)),
+             (options & ETO_OPAQUE) == 0);
     if (clipped)
         painter->restore();
     return TRUE;

@@ -446,22 +446,27 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
+namespace {
+
+// Moves a point between screen coordinates and a window's client area.
+BOOL MapPoint(HWND hwnd, POINT* point, bool toClient) {
     Window* window = Find(hwnd);
     if (window == nullptr || window->client == nullptr || point == nullptr)
         return FALSE;
-    QPoint p = window->client->mapFromGlobal(QPoint(point->x, point->y));
+    QPoint given(point->x, point->y);
+    QPoint p = toClient ? window->client->mapFromGlobal(given) : window->client->mapToGlobal(given);
     *point = {p.x(), p.y()};
     return TRUE;
 }
 
+} // namespace
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    return MapPoint(hwnd, point, true);
+}
+
 BOOL ClientToScreen(HWND hwnd, POINT* point) {
-    Window* window = Find(hwnd);
-    if (window == nullptr || window->client == nullptr || point == nullptr)
-        return FALSE;
-    QPoint p = window->client->mapToGlobal(QPoint(point->x, point->y));
-    *point = {p.x(), p.y()};
-    return TRUE;
+    return MapPoint(hwnd, point, false);
 }
 
 int GetSystemMetrics(int index) {

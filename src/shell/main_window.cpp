@@ -52,7 +52,6 @@ struct Shell {
     WindowStyle style = WindowStyle::Standard;
     HACCEL accelerators = nullptr;
     LONG_PTR oldIcon = 0;
-    std::string commandText;      // working copy of the command box's text
     std::string currentDirectory; // the directory the file list shows
     HWND commandBox = nullptr;
     bool fromHistory = false; // the box holds a history line, unchanged
@@ -89,9 +88,9 @@ std::string TextOf(HWND window) {
     return text;
 }
 
-// The command box and its working copy always change together.
+// The command box is the one place the line being built is kept: every
+// addition reads it afresh, so nothing typed or cleared is ever out of date.
 void SetCommandText(const std::string& text) {
-    S().commandText = text;
     SetWindowText(S().commandBox, text.c_str());
 }
 
@@ -208,7 +207,6 @@ BOOL InitMainWindow(HWND hwnd) {
         FillUtilityList(hwnd);
     ReadCurrentDirectory();
     RefreshFileList(hwnd);
-    s.commandText.clear();
     s.fromHistory = s.invalid = s.listHasFocus = false;
     if (s.style != WindowStyle::CommandLine) {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
@@ -350,7 +348,6 @@ BOOL OnCommand(HWND hwnd, int id, WORD code) {
             HistoryChosen();
         } else if (code == CBN_EDITCHANGE) {
             s.invalid = !CheckCommandLine(hwnd, s.commandBox);
-            s.commandText = TextOf(s.commandBox);
             s.fromHistory = false;
         }
         return TRUE;
