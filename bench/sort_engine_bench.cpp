@@ -5,7 +5,7 @@
 //
 // Usage: sort_engine_bench [LINES]   (default 1000000)
 #include "platform/temp_dir.h"
-#include "sortengine/line_reader.h"
+#include "textio/line_reader.h"
 #include "sortengine/sort_engine.h"
 
 #include <chrono>

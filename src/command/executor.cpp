@@ -28,6 +28,7 @@ struct Executor {
     bool completed = false;
     bool newWindow = false;
     WORD bufferSize = 16384;
+    std::string clipboardInput; // the clipboard file the stage now running reads
     WStdIO* current = nullptr;
     WStdIO* main = nullptr;
     HWND owner = nullptr;
@@ -176,8 +177,10 @@ void Abandon(Executor& e, Stage& stage) {
         RemoveFile(e.pipeFile);
         e.pipePending = false;
     }
-    if (stage.clipboardInput)
+    if (stage.clipboardInput) {
         RemoveFile(stage.inputName);
+        e.clipboardInput.clear();
+    }
     if (stage.clipboardOutput)
         RemoveFile(stage.outputName);
 }
@@ -218,6 +221,7 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
         if (std::optional<std::string> file = ClipboardToFile(mainWindow)) {
             stage.inputName = *file;
             stage.clipboardInput = true;
+            e.clipboardInput = *file;
         } else {
             stage.inputRedirected = false;
         }
@@ -249,8 +253,10 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
         e.main->WriteSeparator();
     }
     e.current = e.main;
-    if (stage.clipboardInput)
+    if (stage.clipboardInput) {
         RemoveFile(stage.inputName);
+        e.clipboardInput.clear();
+    }
     if (stage.clipboardOutput) {
         FileToClipboard(mainWindow, stage.outputName);
         RemoveFile(stage.outputName);
@@ -270,6 +276,14 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
 
 void DeletePipeFile() {
     RemoveFile(State().pipeToDelete);
+}
+
+bool IsPipeFile(std::string_view name) {
+    return !name.empty() && name == State().pipeToDelete;
+}
+
+bool IsClipboardFile(std::string_view name) {
+    return !name.empty() && name == State().clipboardInput;
 }
 
 bool CommandLineCompleted() {

@@ -7,6 +7,8 @@
 
 #include "platform/win_types.h"
 
+#include <string_view>
+
 class WStdIO;
 
 // The main window's private messages: close (destroy this window) and execute
@@ -21,6 +23,11 @@ constexpr UINT kExecuteMessage = WM_USER + 2;
 int ExecuteCommandLine(HWND mainWindow, const char* text);
 // Deletes the pipe file that the stage just run has read.
 void DeletePipeFile();
+// Whether a redirected input name is the pipe file the running stage reads,
+// or the temporary file that holds the clipboard's text for it (utilities that
+// name their input call these "stdin" and "clipboard").
+bool IsPipeFile(std::string_view name);
+bool IsClipboardFile(std::string_view name);
 // Whether the last command line ran to its end: every stage ran and succeeded.
 bool CommandLineCompleted();
 

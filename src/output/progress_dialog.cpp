@@ -2,6 +2,7 @@
 #include "output/progress_dialog.h"
 
 #include "output/messages.h"
+#include "output/run_control.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
@@ -95,7 +96,7 @@ int CancelDlg::Poll() {
     }
     if (!directory.empty() && DosGetCurrentDirectory() != directory)
         DosChangeDirectory(directory);
-    return m_cancelled;
+    return m_cancelled || StopRequested() ? 1 : 0;
 }
 
 void CancelDlg::Cancel() {

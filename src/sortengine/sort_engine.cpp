@@ -1,7 +1,7 @@
 #include "sortengine/sort_engine.h"
 
 #include "platform/temp_dir.h"
-#include "sortengine/line_reader.h"
+#include "textio/line_reader.h"
 #include "sortengine/run_merger.h"
 
 #include <algorithm>

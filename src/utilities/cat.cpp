@@ -10,19 +10,12 @@
 
 #include "command/arg_scanner.h"
 #include "command/dialog_support.h"
-#include "command/executor.h"
 #include "command/utility_dialog.h"
-#include "output/messages.h"
 #include "output/progress_dialog.h"
-#include "sortengine/line_reader.h"
 #include "utilities/stage_io.h"
 
-#include <string>
-#include <vector>
 
 namespace {
-
-constexpr unsigned kPlainFiles = 0x21;
 
 class CatDialog : public UtilityDialog {
   public:
@@ -33,37 +26,25 @@ class CatDialog : public UtilityDialog {
 
 const Utility kCatUtility = {"cat", "\tConcatenate files", 1, CATDLGPROC, CatRun};
 
+// cat needs no line logic: it copies in large blocks, polling per block, so
+// its memory stays bounded whatever the length of a line.
 int CatRun(const char* stageText) {
     FileArgScanner scanner(stageText, "", kPlainFiles);
-    StageFiles stage;
-    if (!OpenStageFiles(scanner, stage))
+    Stage stage;
+    if (!stage.Open(scanner))
         return 0;
-    StageOutput& output = *stage.output;
-    if (stage.input) {
-        LineReader reader(stage.input.get());
-        while (std::optional<std::string_view> line = reader.Next())
-            output.Write(*line);
-        return 1;
+    StageOutput& output = stage.Output();
+    if (stage.InputRedirected()) {
+        stage.ForEachInput(nullptr, "", [&](StageInput& input) {
+            return CopyBlocks(input, output, nullptr);
+        });
+        return stage.Finish();
     }
     CancelDlgProfile progress(output.Window(), "cat", "");
-    for (const std::string& name : stage.names) {
-        if (progress.Poll())
-            break;
-        progress.SetText(("Processing " + name).c_str());
-        FilePtr file = DosOpenFile(name, "r");
-        if (!file) {
-            ShowError(MessageOwner(), "Can't read %s", name.c_str());
-            continue;
-        }
-        LineReader reader(file.get());
-        while (!progress.Poll()) {
-            std::optional<std::string_view> line = reader.Next();
-            if (!line)
-                break;
-            output.Write(*line);
-        }
-    }
-    return 1;
+    stage.ForEachInput(&progress, "Processing %s", [&](StageInput& input) {
+        return CopyBlocks(input, output, &progress);
+    });
+    return stage.Finish();
 }
 
 BOOL CATDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

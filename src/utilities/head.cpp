@@ -16,36 +16,47 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
-#include "sortengine/line_reader.h"
 #include "utilities/stage_io.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr unsigned kPlainFiles = 0x21;
 constexpr long long kDefaultCount = 10;
 constexpr int kLinesBox = 510;
 
-// The number after the first word that begins with "-" (0 when none follows).
-long long CountOf(FileArgScanner& scanner) {
+// The number after the first word that begins with "-" (0 when none follows);
+// none, after a message, when the number does not fit.
+std::optional<long long> CountOf(FileArgScanner& scanner) {
     scanner.Restart();
-    while (const char* token = scanner.NextRawToken())
-        if (token[0] == '-')
-            return std::strtoll(token + 1, nullptr, 10);
+    while (const char* token = scanner.NextRawToken()) {
+        if (token[0] != '-')
+            continue;
+        errno = 0;
+        long long count = std::strtoll(token + 1, nullptr, 10);
+        if (errno == ERANGE) {
+            ShowError(MessageOwner(), "Line count too large: %s", token);
+            return std::nullopt;
+        }
+        return count;
+    }
     return kDefaultCount;
 }
 
-void CopyLines(std::FILE* file, long long count, StageOutput& output) {
-    LineReader reader(file);
+// Answers false when the output can take no more.
+bool CopyLines(StageInput& input, long long count, StageOutput& output) {
     for (long long written = 0; written < count; ++written) {
-        std::optional<std::string_view> line = reader.Next();
+        std::optional<std::string_view> line = input.NextLine();
         if (!line)
-            return;
-        output.Write(*line);
+            return true;
+        if (!output.Write(*line))
+            return false;
     }
+    return true;
 }
 
 std::string TextOf(HWND window) {
@@ -106,23 +117,16 @@ const Utility kHeadUtility = {"head", "\tDisplay beginning of file", 1, HEADDLGP
 
 int HeadRun(const char* stageText) {
     FileArgScanner scanner(stageText, "", kPlainFiles);
-    long long count = CountOf(scanner);
-    StageFiles stage;
-    if (!OpenStageFiles(scanner, stage))
+    std::optional<long long> count = CountOf(scanner);
+    if (!count)
         return 0;
-    if (stage.input) {
-        CopyLines(stage.input.get(), count, *stage.output);
-        return 1;
-    }
-    for (const std::string& name : stage.names) {
-        FilePtr file = DosOpenFile(name, "r");
-        if (!file) {
-            ShowError(MessageOwner(), "Can't read %s", name.c_str());
-            continue;
-        }
-        CopyLines(file.get(), count, *stage.output);
-    }
-    return 1;
+    Stage stage;
+    if (!stage.Open(scanner))
+        return 0;
+    stage.ForEachInput(nullptr, "", [&](StageInput& input) {
+        return CopyLines(input, *count, stage.Output());
+    });
+    return stage.Finish();
 }
 
 BOOL HEADDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

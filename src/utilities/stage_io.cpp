@@ -3,27 +3,130 @@
 #include "command/arg_scanner.h"
 #include "command/executor.h"
 #include "output/messages.h"
+#include "output/progress_dialog.h"
+#include "output/run_control.h"
 #include "output/wstdio.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
 
-StageOutput::StageOutput(const char* outputName) {
-    if (outputName != nullptr)
-        m_file = DosOpenFile(outputName, "w");
-    if (!m_file)
-        m_window = CurrentOutputWindow();
+namespace {
+
+// Output files are written in large pieces, not the C library's 4 KiB.
+constexpr std::size_t kOutputBufferSize = 256 * 1024;
+
+// ": reason" for the error the last call left in errno, or nothing.
+std::string Reason(int error) {
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
 }
 
-void StageOutput::Write(std::string_view text) {
-    if (m_file)
-        std::fwrite(text.data(), 1, text.size(), m_file.get());
-    else if (m_window != nullptr)
+} // namespace
+
+StageOutput::StageOutput(const char* outputName) {
+    if (outputName == nullptr) {
+        m_window = CurrentOutputWindow();
+        return;
+    }
+    m_name = outputName;
+    errno = 0;
+    m_file = DosOpenFile(m_name, "w");
+    if (!m_file) {
+        ShowError(MessageOwner(), "Can't create %s%s", m_name.c_str(), Reason(errno).c_str());
+        m_failed = true;
+        return;
+    }
+    std::setvbuf(m_file.get(), nullptr, _IOFBF, kOutputBufferSize);
+}
+
+StageOutput::~StageOutput() {
+    Close();
+}
+
+void StageOutput::ReportWriteError() {
+    if (!m_failed)
+        ShowError(MessageOwner(), "Can't write %s%s", m_name.c_str(), Reason(errno).c_str());
+    m_failed = true;
+}
+
+bool StageOutput::Write(std::string_view text) {
+    if (m_failed || StopRequested())
+        return false;
+    if (m_file) {
+        if (std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size()) {
+            ReportWriteError();
+            return false;
+        }
+    } else if (m_window != nullptr) {
         m_window->Write(text);
+    }
+    return !StopRequested();
+}
+
+bool StageOutput::Printf(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    va_end(arguments);
+    return Write(text);
+}
+
+bool StageOutput::Close() {
+    if (!m_file)
+        return !m_failed;
+    // errno is only meaningful for the call that failed.
+    errno = 0;
+    bool flushed = std::fflush(m_file.get()) == 0 && std::ferror(m_file.get()) == 0;
+    if (!flushed)
+        ReportWriteError();
+    errno = 0;
+    if (std::fclose(m_file.release()) != 0)
+        ReportWriteError();
+    return !m_failed;
 }
 
 HWND StageOutput::Window() const {
     WStdIO* window = CurrentOutputWindow();
     return window ? window->Window() : nullptr;
+}
+
+StageInput::StageInput(std::string name, FilePtr file)
+    : m_name(std::move(name)), m_file(std::move(file)), m_reader(m_file.get()) {}
+
+std::unique_ptr<StageInput> StageInput::Open(const std::string& name) {
+    FilePtr file = DosOpenFile(name, "r");
+    if (!file) {
+        ShowError(MessageOwner(), "Can't read %s", name.c_str());
+        return nullptr;
+    }
+    return std::unique_ptr<StageInput>(new StageInput(name, std::move(file)));
+}
+
+void StageInput::CheckEnd() {
+    if (m_reader.Failed() && !m_failed) {
+        ShowError(MessageOwner(), "Can't read %s", m_name.c_str());
+        m_failed = true;
+    }
+}
+
+std::optional<std::string_view> StageInput::NextLine() {
+    std::optional<std::string_view> line = m_reader.Next();
+    if (!line)
+        CheckEnd();
+    return line;
+}
+
+std::optional<std::string_view> StageInput::NextBlock() {
+    std::optional<std::string_view> block = m_reader.NextBlock();
+    if (!block)
+        CheckEnd();
+    return block;
 }
 
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs) {
@@ -38,19 +141,66 @@ bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inp
     return false;
 }
 
-bool OpenStageFiles(FileArgScanner& scanner, StageFiles& stage) {
-    std::string inputName = scanner.InputName() ? scanner.InputName() : "";
+bool Stage::Open(FileArgScanner& scanner) {
+    const char* inputName = scanner.InputName();
+    if (inputName != nullptr) {
+        std::string name = inputName;
+        m_input = StageInput::Open(name);
+        if (!m_input)
+            return false;
+    } else {
+        while (const char* name = scanner.NextFileName())
+            m_names.emplace_back(name);
+    }
     const char* output = scanner.OutputName();
     std::string outputName = output ? output : "";
-    if (!inputName.empty())
-        stage.input = DosOpenFile(inputName, "r");
-    if (!stage.input)
-        while (const char* name = scanner.NextFileName())
-            stage.names.emplace_back(name);
     const char* outputFile = output ? outputName.c_str() : nullptr;
-    if (OutputIsAnInput(outputFile,
-                        stage.input ? std::vector<std::string>{inputName} : stage.names))
+    if (OutputIsAnInput(outputFile, m_input ? std::vector<std::string>{m_input->Name()} : m_names))
         return false;
-    stage.output = std::make_unique<StageOutput>(outputFile);
-    return stage.output->Available();
+    m_output = std::make_unique<StageOutput>(outputFile);
+    return m_output->Available();
+}
+
+void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
+                         const std::function<bool(StageInput& input)>& read) {
+    if (m_input) {
+        read(*m_input);
+        m_failed = m_failed || m_input->Failed();
+        return;
+    }
+    for (const std::string& name : m_names) {
+        if (progress != nullptr) {
+            if (progress->Poll())
+                return;
+            std::string text = progressFormat;
+            std::size_t at = text.find("%s");
+            if (at != std::string::npos)
+                text.replace(at, 2, name);
+            progress->SetText(text.c_str());
+        } else if (StopRequested()) {
+            return;
+        }
+        std::unique_ptr<StageInput> input = StageInput::Open(name);
+        if (!input)
+            continue;
+        bool goOn = read(*input);
+        m_failed = m_failed || input->Failed();
+        if (!goOn)
+            return;
+    }
+}
+
+int Stage::Finish() {
+    bool written = m_output->Close();
+    return written && !m_failed ? 1 : 0;
+}
+
+bool CopyBlocks(StageInput& input, StageOutput& output, CancelDlg* progress) {
+    while (std::optional<std::string_view> block = input.NextBlock()) {
+        if (progress != nullptr && progress->Poll())
+            return false;
+        if (!output.Write(*block))
+            return false;
+    }
+    return true;
 }

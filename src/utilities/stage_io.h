@@ -1,50 +1,148 @@
-// What the utilities share for their input and output: the output of a stage
-// (its ">" file, else the current output window), and the guard that keeps a
-// stage from writing over a file it reads.
+// What every utility shares for its input and output.
+//
+// A stage reads its "<" file, or else its named files (wildcards expanded),
+// and writes to its ">" file, or else to the current output window. The
+// rules are the same for all: a "<" or ">" file that cannot be opened is
+// reported and fails the stage; an output that is also an input is refused
+// before anything is truncated; a named file that cannot be opened says
+// "Can't read NAME" and the stage goes on with the next; a read error and a
+// write error are reported once, naming the file, and fail the stage.
+//
+//   FileArgScanner scanner(stageText, "", kPlainFiles);
+//   Stage stage;
+//   if (!stage.Open(scanner))
+//       return 0;
+//   stage.ForEachInput(&progress, [&](StageInput& input) { ... });
+//   return stage.Finish();
 #pragma once
 
 #include "platform/dos_files.h"
+#include "platform/dos_find.h"
 #include "platform/win_types.h"
+#include "textio/line_reader.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CancelDlg;
+class FileArgScanner;
 class WStdIO;
 
+// The attribute mask of plain files for the file-name scanners (archive and
+// read-only files: no directories, no hidden or system files).
+constexpr unsigned kPlainFiles = FA_ARCH | FA_RDONLY;
+
+// Where a stage writes: its ">" file or the current output window.
 class StageOutput {
   public:
-    // Opens the ">" file (created or emptied), if one is named; a file that
-    // cannot be opened leaves the output to the current output window.
+    // Opens the ">" file (created or emptied) when one is named, else takes the
+    // current output window. A file that cannot be created is reported.
     explicit StageOutput(const char* outputName);
+    StageOutput(const StageOutput&) = delete;
+    StageOutput& operator=(const StageOutput&) = delete;
+    ~StageOutput();
 
-    // There is somewhere to write.
+    // There is somewhere to write: the file opened, or a window exists.
     bool Available() const { return m_file != nullptr || m_window != nullptr; }
-    // Writes the text as it is.
-    void Write(std::string_view text);
-    // The current output window when there is no file (owner of progress dialogs).
+    bool ToFile() const { return m_file != nullptr; }
+    // Writes the text as it is. Answers false once the output can take no more:
+    // a write failed (reported once) or the run was told to stop.
+    bool Write(std::string_view text);
+    [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...);
+    // Flushes and closes the file, reporting an error the close brings; answers
+    // whether every byte reached its place. Later writes go nowhere.
+    bool Close();
+    bool Failed() const { return m_failed; }
+    // The current output window's window (owner of progress dialogs); none
+    // when there is no output window.
     HWND Window() const;
 
   private:
+    void ReportWriteError();
+
+    std::string m_name;
     FilePtr m_file;
     WStdIO* m_window = nullptr;
+    bool m_failed = false;
 };
 
-// True, after telling the user, when the output file is one of the inputs: a
-// stage never empties a file it is about to read.
+// One input of a stage, read by lines or by blocks.
+class StageInput {
+  public:
+    // Opens a file for reading; none, after "Can't read NAME", when it cannot
+    // be opened.
+    static std::unique_ptr<StageInput> Open(const std::string& name);
+
+    const std::string& Name() const { return m_name; }
+    // The stream, for utilities that seek (read through this object otherwise).
+    std::FILE* Stream() const { return m_file.get(); }
+    // The next whole line with its line end (the last line may have none);
+    // none at the end, or after a read error (reported once).
+    std::optional<std::string_view> NextLine();
+    // The next piece of the file, 256 KiB or what is left of a block that lines
+    // were taken from; none at the end or after a read error (reported once).
+    std::optional<std::string_view> NextBlock();
+    bool Failed() const { return m_failed; }
+
+  private:
+    StageInput(std::string name, FilePtr file);
+    void CheckEnd();
+
+    std::string m_name;
+    FilePtr m_file;
+    LineReader m_reader;
+    bool m_failed = false;
+};
+
+class Stage {
+  public:
+    Stage() = default;
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // Takes the scanner's "<" name or its file names (wildcards expanded) and
+    // opens the output. False, after a message, when the "<" file cannot be
+    // read, the output cannot be created, the output is one of the inputs, or
+    // there is nowhere to write (no file and no output window; no message).
+    bool Open(FileArgScanner& scanner);
+
+    bool InputRedirected() const { return m_input != nullptr; }
+    // The named files, expanded (empty when the input is redirected).
+    const std::vector<std::string>& Names() const { return m_names; }
+    StageOutput& Output() { return *m_output; }
+
+    // Hands each input in turn to read: the "<" file, or each named file that
+    // can be opened. With a progress dialog, its text becomes the format with
+    // the file's name (for example "Processing %s") before each named file,
+    // and a cancel (or a stop) ends the loop. read answers false to end it.
+    void ForEachInput(CancelDlg* progress, const char* progressFormat,
+                      const std::function<bool(StageInput& input)>& read);
+
+    // Closes the output and answers the stage's result: 1 when every input was
+    // read and every byte written, 0 after a read or write failure (already
+    // reported).
+    int Finish();
+    // The stage failed on its own account (a utility's own error, reported).
+    void Fail() { m_failed = true; }
+
+  private:
+    std::unique_ptr<StageInput> m_input;
+    std::vector<std::string> m_names;
+    std::unique_ptr<StageOutput> m_output;
+    bool m_failed = false;
+};
+
+// True, after telling the user, when the output file is one of the inputs (the
+// same file, through links or other spellings): a stage never empties a file
+// it is about to read.
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs);
 
-class FileArgScanner;
-
-// The files of a stage that reads its "<" file (when it can be opened; the
-// named files are then not read) or else its named files, wildcards expanded.
-struct StageFiles {
-    FilePtr input;
-    std::vector<std::string> names;
-    std::unique_ptr<StageOutput> output;
-};
-
-// Opens a stage's files; answers false, with nothing written, when the output
-// would overwrite an input or there is nowhere to write.
-bool OpenStageFiles(FileArgScanner& scanner, StageFiles& stage);
+// Copies an input to the output block by block, polling the progress dialog
+// (if any) per block; false when the work must end (cancel, stop, or a failed
+// output). A read error ends only this input (it is reported and fails the
+// stage).
+bool CopyBlocks(StageInput& input, StageOutput& output, CancelDlg* progress);

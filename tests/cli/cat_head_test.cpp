@@ -96,4 +96,76 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"command_word_in_capitals", "CAT a.txt", {kA}, "one\ntwo\nthree\n"}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
+// The input and output rules every utility shares, seen through cat and head.
+class StageIoTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(StageIoTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+const std::pair<std::string, std::string> kSubdirectory{"sub/keep", "kept\n"};
+const std::string kOddBytes = std::string("nul\0inside\n\xff\xfe invalid\n", 24) + "last";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, StageIoTable,
+    testing::Values(
+        CliCase{.name = "write_error_fails",
+                .line = "cat a.txt > /dev/full",
+                .files = {kA},
+                .expectedFiles = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't write /dev/full: No space left on device\n"},
+        CliCase{.name = "directory_as_a_file",
+                .line = "cat sub a.txt",
+                .files = {kA, kSubdirectory},
+                .expectedOut = "one\ntwo\nthree\n",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read sub\n"},
+        CliCase{.name = "input_redirection_missing",
+                .line = "cat a.txt < nosuch",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read nosuch\n"},
+        CliCase{.name = "output_into_missing_directory",
+                .line = "cat a.txt > nosuchdir/x",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't create nosuchdir/x: No such file or directory\n"},
+        CliCase{.name = "output_onto_a_directory",
+                .line = "head a.txt > sub",
+                .files = {kA, kSubdirectory},
+                .expectedFiles = {kSubdirectory},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't create sub: Is a directory\n"},
+        CliCase{.name = "redirected_input_onto_itself",
+                .line = "cat < a.txt > a.txt",
+                .files = {kA},
+                .expectedFiles = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Cannot write a.txt: it is also an input\n"},
+        CliCase{.name = "output_through_another_spelling",
+                .line = "cat ./a.txt > sub/../a.txt",
+                .files = {kA, kSubdirectory},
+                .expectedFiles = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Cannot write sub/../a.txt: it is also an input\n"},
+        CliCase{.name = "longer_file_replaced",
+                .line = "cat b.txt > a.txt",
+                .files = {kA, kB},
+                .expectedFiles = {{"a.txt", "alpha\nbeta\n"}}},
+        CliCase{.name = "odd_bytes_copied",
+                .line = "cat odd > copy",
+                .files = {{"odd", kOddBytes}},
+                .expectedFiles = {{"copy", kOddBytes}}},
+        CliCase{.name = "odd_bytes_through_head",
+                .line = "head -3 odd",
+                .files = {{"odd", kOddBytes}},
+                .expectedOut = kOddBytes},
+        CliCase{.name = "head_count_too_large",
+                .line = "head -99999999999999999999 a.txt",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Line count too large: -99999999999999999999\n"}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
 } // namespace

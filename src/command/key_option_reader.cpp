@@ -1,4 +1,4 @@
-#include "sortengine/key_option_reader.h"
+#include "command/key_option_reader.h"
 
 namespace {
 

@@ -1,15 +1,9 @@
-#include "sortengine/line_reader.h"
+#include "textio/line_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr std::size_t kReadSize = 64 * 1024;
-
-} // namespace
-
-LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kReadSize) {}
+LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {}
 
 std::optional<std::string_view> LineReader::Next() {
     for (;;) {
@@ -32,6 +26,14 @@ std::optional<std::string_view> LineReader::Next() {
     }
 }
 
+std::optional<std::string_view> LineReader::NextBlock() {
+    if (m_begin == m_end && (m_atEnd || !ReadMore()))
+        return std::nullopt;
+    std::string_view block(m_buffer.data() + m_begin, m_end - m_begin);
+    m_begin = m_scanned = m_end;
+    return block;
+}
+
 // Moves the unfinished line to the front (growing the buffer when the line fills
 // it) and reads more behind it; false when nothing more came.
 bool LineReader::ReadMore() {
@@ -40,8 +42,8 @@ bool LineReader::ReadMore() {
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
     m_begin = 0;
     m_scanned = m_end = kept;
-    if (m_buffer.size() - kept < kReadSize)
-        m_buffer.resize(std::max(2 * m_buffer.size(), kept + kReadSize));
+    if (m_buffer.size() - kept < kBlockSize)
+        m_buffer.resize(std::max(2 * m_buffer.size(), kept + kBlockSize));
     std::size_t count = std::fread(m_buffer.data() + kept, 1, m_buffer.size() - kept, m_stream);
     m_end += count;
     if (count == 0) {

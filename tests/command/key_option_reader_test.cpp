@@ -1,7 +1,7 @@
 // The key-option reader: key positions and letters from the command lines of
 // sort, uniq and tail, and the option test that makes the scanner pass over
 // key positions.
-#include "sortengine/key_option_reader.h"
+#include "command/key_option_reader.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,7 @@
 // Reads a C stream line by line, each line whole whatever its length and with
-// the line feed that ended it (the last line may have none). Bytes are taken as
-// they are, NUL bytes included.
+// the line feed that ended it (the last line may have none), or block by block
+// where no line logic is needed. Bytes are taken as they are, NUL bytes
+// included. The buffer grows only to hold a line longer than a block.
 #pragma once
 
 #include <cstdio>
@@ -10,11 +11,17 @@
 
 class LineReader {
   public:
+    // The size of one read from the stream.
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+
     explicit LineReader(std::FILE* stream);
 
     // The next line, valid until the next call; none at the end of the stream
     // or on a read error (see Failed).
     std::optional<std::string_view> Next();
+    // The bytes not yet handed out, or the next block when none are waiting;
+    // valid until the next call; none at the end or on a read error.
+    std::optional<std::string_view> NextBlock();
     bool Failed() const { return m_failed; }
 
   private:
