@@ -7,10 +7,12 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "shell/tool_options.h"
 #include "utilities/utility_rows.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -47,6 +49,8 @@ std::string JoinArguments(int argc, char** argv) {
 } // namespace
 
 int VeskMain(int argc, char** argv) {
+    if (std::optional<int> status = RunToolOption(argc, argv))
+        return *status;
     bool commandLine = argc > 1;
     std::string line = JoinArguments(argc, argv);
     if (commandLine && line.find_first_not_of(' ') == std::string::npos)
