@@ -68,4 +68,44 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedOut = "quoted\n"}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
+// Fixtures beyond plain files, and what a run leaves in its directory.
+class FixtureTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(FixtureTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FixtureTable,
+    testing::Values(
+        CliCase{.name = "empty_directory_as_a_file",
+                .line = "cat empty",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read empty\n",
+                .dirs = {"empty"},
+                .expectedTree = {{"empty/"}}},
+        CliCase{.name = "through_a_link",
+                .line = "cat link > copy",
+                .files = {kA},
+                .links = {{"link", "a.txt"}},
+                .expectedTree = {{"a.txt", "copy", "link -> a.txt"}}},
+        CliCase{.name = "onto_a_link_to_the_input",
+                .line = "cat a.txt > link",
+                .files = {kA},
+                .expectedFiles = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Cannot write link: it is also an input\n",
+                .links = {{"link", "{work}/a.txt"}}},
+        CliCase{.name = "drive_from_the_settings",
+                .line = "cat q:keep",
+                .files = {{"sub/keep", "kept\n"}},
+                .expectedOut = "kept\n",
+                .ini = "[Drives]\nQ={work}/sub\n"},
+        CliCase{.name = "failed_stage_writes_nothing",
+                .line = "cat nosuch > out",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read nosuch\n",
+                .expectedAbsent = {"nosuch"}}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
 } // namespace
