@@ -187,7 +187,7 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
         } else if (StopRequested()) {
             return;
         }
-        std::unique_ptr<StageInput> input = StageInput::Open(name);
+        std::unique_ptr<StageInput> input = StageInput::Open(name, m_nameFailureFormat);
         if (!input)
             continue;
         bool goOn = read(*input);

@@ -132,6 +132,9 @@ class Stage {
     // and a cancel (or a stop) ends the loop. read answers false to end it.
     void ForEachInput(CancelDlg* progress, const char* progressFormat,
                       const std::function<bool(StageInput& input)>& read);
+    // The message ForEachInput gives a named file that cannot be opened, when
+    // the utility has one of its own ("Can't format %s"); "Can't read %s" else.
+    void SetNameFailureFormat(const char* format) { m_nameFailureFormat = format; }
 
     // Closes the output and answers the stage's result: 1 when every input was
     // read and every byte written, 0 after a read or write failure (already
@@ -144,6 +147,7 @@ class Stage {
     std::unique_ptr<StageInput> m_input;
     std::vector<std::string> m_names;
     std::unique_ptr<StageOutput> m_output;
+    const char* m_nameFailureFormat = "Can't read %s";
     bool m_failed = false;
 };
 

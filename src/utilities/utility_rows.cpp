@@ -2,8 +2,9 @@
 
 #include "utilities/cat.h"
 #include "utilities/head.h"
+#include "utilities/pr.h"
 
 std::span<const Utility> ProgramUtilities() {
-    static const Utility rows[] = {kCatUtility, kHeadUtility};
+    static const Utility rows[] = {kCatUtility, kHeadUtility, kPrUtility};
     return rows;
 }
