@@ -71,6 +71,8 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                         MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
             return TRUE;
         }
+        if (OkTakenByFocus())
+            return TRUE;
         if (m_result != nullptr)
             *m_result = Result();
         EndDialog(dialog, TRUE);
