@@ -3,8 +3,9 @@
 #include "utilities/cat.h"
 #include "utilities/cut.h"
 #include "utilities/head.h"
+#include "utilities/uniq.h"
 
 std::span<const Utility> ProgramUtilities() {
-    static const Utility rows[] = {kCatUtility, kHeadUtility, kCutUtility};
+    static const Utility rows[] = {kCatUtility, kHeadUtility, kCutUtility, kUniqUtility};
     return rows;
 }
