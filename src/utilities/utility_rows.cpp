@@ -4,8 +4,9 @@
 #include "utilities/cut.h"
 #include "utilities/head.h"
 #include "utilities/uniq.h"
+#include "utilities/wc.h"
 
 std::span<const Utility> ProgramUtilities() {
-    static const Utility rows[] = {kCatUtility, kHeadUtility, kCutUtility, kUniqUtility};
+    static const Utility rows[] = {kCatUtility, kHeadUtility, kCutUtility, kUniqUtility, kWcUtility};
     return rows;
 }
