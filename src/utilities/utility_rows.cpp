@@ -1,11 +1,22 @@
 #include "utilities/utility_rows.h"
 
 #include "utilities/cat.h"
+#include "utilities/cut.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
 #include "utilities/pr.h"
+#include "utilities/uniq.h"
+#include "utilities/wc.h"
 
 std::span<const Utility> ProgramUtilities() {
-    static const Utility rows[] = {kCatUtility, kGrepUtility, kHeadUtility, kPrUtility};
+    static const Utility rows[] = {
+        kCatUtility,
+        kCutUtility,
+        kGrepUtility,
+        kHeadUtility,
+        kPrUtility,
+        kUniqUtility,
+        kWcUtility,
+    };
     return rows;
 }
