@@ -1,6 +1,7 @@
 #include "utilities/utility_rows.h"
 
 #include "utilities/cat.h"
+#include "utilities/cp_mv.h"
 #include "utilities/cut.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
@@ -11,6 +12,8 @@
 std::span<const Utility> ProgramUtilities() {
     static const Utility rows[] = {
         kCatUtility,
+        kCpUtility,
+        kMvUtility,
         kCutUtility,
         kGrepUtility,
         kHeadUtility,
