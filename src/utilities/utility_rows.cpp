@@ -1,9 +1,10 @@
 #include "utilities/utility_rows.h"
 
 #include "utilities/cat.h"
+#include "utilities/diff.h"
 #include "utilities/head.h"
 
 std::span<const Utility> ProgramUtilities() {
-    static const Utility rows[] = {kCatUtility, kHeadUtility};
+    static const Utility rows[] = {kCatUtility, kDiffUtility, kHeadUtility};
     return rows;
 }
