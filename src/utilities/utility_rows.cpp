@@ -3,6 +3,7 @@
 #include "utilities/cat.h"
 #include "utilities/cp_mv.h"
 #include "utilities/cut.h"
+#include "utilities/diff.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
 #include "utilities/pr.h"
@@ -15,6 +16,7 @@ std::span<const Utility> ProgramUtilities() {
         kCpUtility,
         kMvUtility,
         kCutUtility,
+        kDiffUtility,
         kGrepUtility,
         kHeadUtility,
         kPrUtility,
