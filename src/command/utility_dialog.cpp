@@ -100,9 +100,13 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
     m_options.clear();
     m_arguments.clear();
     std::string listing = "*.*";
-    DlgDirList(dialog, listing, kFileList, kFileListDirectory, kListAttributes);
+    DlgDirList(dialog, listing, kFileList, kFileListDirectory, ListAttributes());
     Raise quiet(m_updatingOptions);
     SetDefaults();
+}
+
+UINT UtilityDialog::ListAttributes() const {
+    return kListAttributes;
 }
 
 bool UtilityDialog::OptionCommand(int, WORD) {
@@ -113,8 +117,10 @@ void UtilityDialog::ListDoubleClicked() {
     std::string selection;
     if (DlgDirSelect(m_dialog, selection, kFileList)) {
         selection += "*.*";
-        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, kListAttributes))
+        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, ListAttributes())) {
             m_navigated = true;
+            DirectoryListed();
+        }
         return;
     }
     if (selection.empty())

@@ -39,6 +39,12 @@ class UtilityDialog {
     virtual void ReadParameters(const std::string& command);
     // A file picked in the list (its full path when the list wandered).
     virtual void FileChosen(const std::string& name);
+    // The list now shows another directory (the current one while the dialog
+    // is open).
+    virtual void DirectoryListed() {}
+    // What the list shows: files, directories and drives unless a dialog
+    // lists fewer (DDL_ bits).
+    virtual UINT ListAttributes() const;
     // The command line OK returns.
     virtual std::string Result() const;
     // OK was pressed: answer true when an option control that has the focus
