@@ -4,12 +4,16 @@
 #include "utilities/cd_pwd.h"
 #include "utilities/cp_mv.h"
 #include "utilities/cut.h"
+#include "utilities/df.h"
 #include "utilities/diff.h"
+#include "utilities/du.h"
 #include "utilities/find.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
 #include "utilities/ls.h"
 #include "utilities/pr.h"
+#include "utilities/rm.h"
+#include "utilities/touch.h"
 #include "utilities/uniq.h"
 #include "utilities/wc.h"
 
@@ -21,12 +25,16 @@ std::span<const Utility> ProgramUtilities() {
         kCpUtility,
         kMvUtility,
         kCutUtility,
+        kDfUtility,
         kDiffUtility,
+        kDuUtility,
         kFindUtility,
         kGrepUtility,
         kHeadUtility,
         kLsUtility,
         kPrUtility,
+        kRmUtility,
+        kTouchUtility,
         kUniqUtility,
         kWcUtility,
     };
