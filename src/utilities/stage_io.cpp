@@ -77,6 +77,13 @@ bool StageOutput::Printf(const char* format, ...) {
     return Write(text);
 }
 
+bool StageOutput::Flush() {
+    errno = 0;
+    if (m_file && std::fflush(m_file.get()) != 0)
+        ReportWriteError();
+    return !m_failed;
+}
+
 bool StageOutput::Close() {
     if (!m_file)
         return !m_failed;
