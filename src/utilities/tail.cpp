@@ -100,8 +100,8 @@ std::optional<TailSettings> ReadSettings(FileArgScanner& scanner) {
     }
     if (settings.unit == Unit::Blocks) {
         if (settings.count > std::numeric_limits<std::uint64_t>::max() / kBlockBytes) {
-            ShowError(MessageOwner(), "Count too large: %llu blocks",
-                      static_cast<unsigned long long>(settings.count));
+            ShowError(MessageOwner(), "Count too large: %s blocks",
+                      std::to_string(settings.count).c_str());
             return std::nullopt;
         }
         settings.count *= kBlockBytes;
