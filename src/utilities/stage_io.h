@@ -54,6 +54,11 @@ class StageOutput {
     // a write failed (reported once) or the run was told to stop.
     bool Write(std::string_view text);
     [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...);
+    // Hands what was written so far on to the file (or to the standard output
+    // of a command-line run), so that a reader sees it at once: for a loop that
+    // runs until it is stopped. False after a write error (reported once) or
+    // once the run was told to stop.
+    bool Flush();
     // Flushes and closes the file, reporting an error the close brings; answers
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();

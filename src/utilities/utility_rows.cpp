@@ -2,6 +2,7 @@
 
 #include "utilities/cat.h"
 #include "utilities/cd_pwd.h"
+#include "utilities/cmp.h"
 #include "utilities/cp_mv.h"
 #include "utilities/cut.h"
 #include "utilities/df.h"
@@ -11,8 +12,10 @@
 #include "utilities/grep.h"
 #include "utilities/head.h"
 #include "utilities/ls.h"
+#include "utilities/od.h"
 #include "utilities/pr.h"
 #include "utilities/rm.h"
+#include "utilities/tail.h"
 #include "utilities/touch.h"
 #include "utilities/uniq.h"
 #include "utilities/wc.h"
@@ -22,6 +25,7 @@ std::span<const Utility> ProgramUtilities() {
         kCatUtility,
         kCdUtility,
         kPwdUtility,
+        kCmpUtility,
         kCpUtility,
         kMvUtility,
         kCutUtility,
@@ -32,8 +36,10 @@ std::span<const Utility> ProgramUtilities() {
         kGrepUtility,
         kHeadUtility,
         kLsUtility,
+        kOdUtility,
         kPrUtility,
         kRmUtility,
+        kTailUtility,
         kTouchUtility,
         kUniqUtility,
         kWcUtility,
