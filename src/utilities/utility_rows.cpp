@@ -11,6 +11,7 @@
 #include "utilities/find.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
+#include "utilities/lpr.h"
 #include "utilities/ls.h"
 #include "utilities/od.h"
 #include "utilities/pr.h"
@@ -24,10 +25,8 @@ std::span<const Utility> ProgramUtilities() {
     static const Utility rows[] = {
         kCatUtility,
         kCdUtility,
-        kPwdUtility,
         kCmpUtility,
         kCpUtility,
-        kMvUtility,
         kCutUtility,
         kDfUtility,
         kDiffUtility,
@@ -35,9 +34,12 @@ std::span<const Utility> ProgramUtilities() {
         kFindUtility,
         kGrepUtility,
         kHeadUtility,
+        kLprUtility,
         kLsUtility,
+        kMvUtility,
         kOdUtility,
         kPrUtility,
+        kPwdUtility,
         kRmUtility,
         kTailUtility,
         kTouchUtility,
