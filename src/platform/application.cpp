@@ -8,7 +8,9 @@
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +69,18 @@ void PlatformShutdown() {
     WinHelp(nullptr, nullptr, HELP_QUIT, 0);
     layer::DestroyAll();
     g_application.reset();
+}
+
+void HoldClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
 }
 
 HINSTANCE GetProgramInstance() {

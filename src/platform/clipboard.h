@@ -27,3 +27,7 @@ BOOL IsClipboardFormatAvailable(UINT format);
 HGLOBAL GetClipboardData(UINT format);
 // Hands the block over: the clipboard owns it from then on.
 HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
+
+// Whether there is a host clipboard: none without a display (the offscreen
+// platform), where the text would live and die with the process.
+bool HostClipboardAvailable();

@@ -15,7 +15,8 @@
 bool DosMakeDirectory(std::string_view name);
 // Removes an empty directory (never a link to one).
 bool DosRemoveDirectory(std::string_view name);
-// Deletes a file or a link itself (never a directory).
+// Deletes a file or a link itself (never a directory); a temporary file is
+// forgotten once it is gone.
 bool DosDeleteFile(std::string_view name);
 // True when the name itself is a symbolic link.
 bool DosIsLink(std::string_view name);
@@ -44,7 +45,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen for a typed name. Text mode is byte-exact on the host.
+// fopen for a typed name. Text mode is byte-exact on the host. A temporary
+// file the layer made is opened without following links.
 FilePtr DosOpenFile(std::string_view name, const char* mode);
 
 // Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,
@@ -55,3 +57,6 @@ FilePtr DosOpenFile(std::string_view name, const char* mode);
 // made. The drive is not used: temporary files always go to the host's
 // temporary directory.
 UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, std::string& tempFileName);
+// The directory temporary files go to: $TMPDIR when it names a directory by
+// an absolute path, else /tmp.
+std::string TemporaryDirectory();

@@ -145,7 +145,7 @@ void PlaceCommandLineBar(HWND hwnd) {
                boxRect.bottom - boxRect.top, TRUE);
 }
 
-void EchoToStandardOutput(std::string_view text) {
+void WriteToStandardOutput(std::string_view text) {
     if (S().writeOutput != nullptr)
         S().writeOutput(text.data(), text.size());
 }
@@ -169,7 +169,7 @@ void CreateOutputWindow(HWND hwnd) {
     SetClassWord(S().output->Window(), GCW_HICON,
                  reinterpret_cast<LONG_PTR>(LoadIcon(S().instance, "VeskIcon")));
     if (S().startedWithCommandLine)
-        S().output->SetEcho(EchoToStandardOutput);
+        S().output->DivertTo(WriteToStandardOutput);
     SetMainOutputWindow(S().output.get());
 }
 
