@@ -15,6 +15,7 @@
 #include "output/text_ring.h"
 #include "platform/win_types.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -74,8 +75,15 @@ class WStdIO final : private TextRingListener {
     // Shrinks the text ring of the live window (see TextRing::SetBufferSize).
     void SetBufferSize(WORD n);
     // Sends every written text to the receiver instead of keeping and showing
-    // it; with none, the window keeps its text again.
-    void DivertTo(Receiver receiver) { m_receiver = std::move(receiver); }
+    // it; with none, the window keeps its text again. When the receiver
+    // writes to a host stream, that stream is named too: a utility may copy a
+    // file into it inside the host (after which it writes through the window
+    // again).
+    void DivertTo(Receiver receiver, std::FILE* stream = nullptr) {
+        m_receiver = std::move(receiver);
+        m_divertedStream = m_receiver ? stream : nullptr;
+    }
+    std::FILE* DivertedStream() const { return m_divertedStream; }
     // Writes text as it is, every byte; answers its length, or -1 when the
     // window is gone.
     int Write(std::string_view text);
@@ -118,6 +126,7 @@ class WStdIO final : private TextRingListener {
     std::unique_ptr<TextRing> m_ring;
     std::unique_ptr<CharQueue> m_keyboard;
     Receiver m_receiver;
+    std::FILE* m_divertedStream = nullptr;
     int m_characterWidth = 1;
     int m_lineHeight = 1;
     int m_columnsShown = 0;

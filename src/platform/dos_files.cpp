@@ -60,6 +60,44 @@ FilePtr OpenTemporaryFile(const std::string& path, const char* mode) {
 
 } // namespace
 
+bool DosWriteThrough(std::FILE* stream, std::string_view bytes) {
+    if (std::fflush(stream) != 0)
+        return false;
+    int fd = fileno(stream);
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
+                         const std::function<bool()>& goOn) {
+    int in = fileno(from);
+    int out = fileno(to);
+    struct stat source {};
+    struct stat target {};
+    // Files of the kernel's own file systems claim no size (or a page) and
+    // cannot be copied this way: they are read.
+    if (fstat(in, &source) != 0 || fstat(out, &target) != 0 || !S_ISREG(source.st_mode) ||
+        !S_ISREG(target.st_mode) || source.st_size == 0)
+        return HostCopy::NotPossible;
+    for (bool first = true;; first = false) {
+        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, piece, 0);
+        if (copied < 0 || (copied == 0 && first))
+            return HostCopy::NotPossible;
+        if (copied == 0)
+            return HostCopy::Done;
+        if (!goOn())
+            return HostCopy::Stopped;
+    }
+}
+
 std::string TemporaryDirectory() {
     const char* value = std::getenv("TMPDIR");
     struct stat info {};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,21 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // fopen for a typed name. Text mode is byte-exact on the host. A temporary
 // file the layer made is opened without following links.
 FilePtr DosOpenFile(std::string_view name, const char* mode);
+
+// Writes a large piece straight to a stream's file: what the stream holds is
+// flushed first, then every byte goes out with the host's own write calls (no
+// copy through the stream's buffer). False, with errno set, on a write error.
+bool DosWriteThrough(std::FILE* stream, std::string_view bytes);
+
+// Copies the rest of one stream's file to the end of another's inside the host,
+// without passing the bytes through the program, a piece of `piece` bytes at a
+// time, calling goOn between pieces (false stops the copy). Neither stream
+// may hold buffered bytes of its own. NotPossible when the host cannot copy
+// these two files this way or an error came: the caller then goes on by
+// reading and writing from where the copy stopped (and meets the error there).
+enum class HostCopy { Done, Stopped, NotPossible };
+HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
+                         const std::function<bool()>& goOn);
 
 // Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,
 // with mode 0600 and never through a symbolic link. Its name is "~", the first

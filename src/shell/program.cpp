@@ -5,6 +5,7 @@
 #include "output/messages.h"
 #include "output/run_control.h"
 #include "output/wstdio.h"
+#include "platform/dos_files.h"
 #include "platform/system.h"
 #include "platform/temp_dir.h"
 #include "platform/window.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
-// Standard output is written in large pieces.
+// Standard output is written in large pieces; a piece at least this large
+// goes straight out.
 constexpr std::size_t kStandardOutputBuffer = 256 * 1024;
+constexpr std::size_t kWriteThroughSize = 64 * 1024;
 
 bool g_outputFailed = false;
 bool g_readerGone = false;
@@ -42,7 +45,10 @@ void WriteStandardOutput(const char* text, std::size_t length) {
     if (g_outputFailed)
         return;
     errno = 0;
-    if (std::fwrite(text, 1, length, stdout) != length)
+    bool written = length >= kWriteThroughSize
+                       ? DosWriteThrough(stdout, std::string_view(text, length))
+                       : std::fwrite(text, 1, length, stdout) == length;
+    if (!written)
         StandardOutputFailed(errno);
 }
 
@@ -84,7 +90,7 @@ void PrepareCommandLineRun() {
     RemoveTemporaryPathsOnSignals();
     std::setvbuf(stdout, nullptr, _IOFBF, kStandardOutputBuffer);
     SetMessageSink(WriteMessage);
-    SetCommandLineOutput(WriteStandardOutput);
+    SetCommandLineOutput(WriteStandardOutput, stdout);
 }
 
 } // namespace

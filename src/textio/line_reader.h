@@ -22,7 +22,13 @@ class LineReader {
     // The bytes not yet handed out, or the next block when none are waiting;
     // valid until the next call; none at the end or on a read error.
     std::optional<std::string_view> NextBlock();
+    // Up to `most` whole lines that follow one another, as one piece (at least
+    // one line, unless at the end); `taken` tells how many. Valid until the
+    // next call; none at the end or on a read error.
+    std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
+    // Something was read from the stream.
+    bool Started() const { return m_started; }
 
   private:
     bool ReadMore();
@@ -34,4 +40,5 @@ class LineReader {
     std::size_t m_end = 0;
     bool m_atEnd = false;
     bool m_failed = false;
+    bool m_started = false;
 };
