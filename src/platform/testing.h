@@ -19,6 +19,9 @@ struct MessageBoxCall {
 
 // While a hook is set, MessageBox shows nothing and returns the hook's answer.
 void SetMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+// Lets the process's own clipboard stand in for the host's on the offscreen
+// platform (see HostClipboardAvailable).
+void TestLetProcessClipboardServe(bool on);
 
 // Host input to the window that has the focus, as the user types it. The keys
 // arrive through the message queue; pump or run a loop to have them handled.
