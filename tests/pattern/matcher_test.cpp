@@ -70,7 +70,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Matches("a\\x00b", "a\0b"s, 0, 3),
                     // a negated class holds code 0 but still needs a character
                     Fails("a[~b]", "a"), Matches("a[~b]", "a\0"s, 0, 2),
-                    Matches("a[~b]", "ac", 0, 2), Fails("[~b]", "")));
+                    Matches("a[~b]", "ac", 0, 2), Fails("[~b]", ""),
+                    // a line end holds before the line feed that ends the text,
+                    // and before a CR directly in front of it
+                    Matches("b$", "ab\n", 1, 1), Matches("b$", "ab\r\n", 1, 1),
+                    Matches("$", "abc\n", 3, 0), Matches("\\r$", "a\r\r\n", 1, 1),
+                    Fails("b$", "ab\r"), Fails("b$", "ab\nc"), Fails("b$", "ab\n\n"),
+                    Fails("b$", "ab\r\r\n")));
+
+// Under folded case the program meets text in lower case, as grep -i gives it.
+struct FoldCase {
+    std::string pattern;
+    std::string loweredText;
+    bool matches;
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << "\" on \"" << c.loweredText << '"';
+}
+
+class FoldedScan : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedScan, MatchesEitherCase) {
+    const FoldCase& c = GetParam();
+    std::unique_ptr<PatternProgram> program;
+    ASSERT_EQ(CompilePattern(program, c.pattern.c_str(), true), PAT_OK);
+    MatchResult result(program->GroupCount());
+    EXPECT_EQ(ScanPattern(*program, c.loweredText.data(), 0, c.loweredText.size(), result),
+              c.matches ? PAT_MATCH : PAT_NO_MATCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, FoldedScan,
+    testing::Values(FoldCase{"MaIn", "main", true}, FoldCase{"[A-C]#x", "cabx", true},
+                    FoldCase{"[~A]", "a", false}, FoldCase{"[~A]", "b", true},
+                    FoldCase{"[~a-z]", "q", false}, FoldCase{"{M}(A!B)", "ma", true},
+                    // escapes keep their meaning: \x41 is A, \T and \N are letters
+                    FoldCase{"\\x41b", "ab", true}, FoldCase{"[\\x41]", "a", true},
+                    FoldCase{"\\T", "t", true}, FoldCase{"\\T", "\t", false},
+                    FoldCase{"\\N", "n", true}, FoldCase{"\\N", "\n", false},
+                    FoldCase{"[\\x5b]", "[", true}));
 
 INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                          testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
