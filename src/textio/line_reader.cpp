@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {}
+LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {
+    long position = std::ftell(stream);
+    m_origin = position > 0 ? static_cast<std::uint64_t>(position) : 0;
+}
 
 std::optional<std::string_view> LineReader::Next() {
     for (;;) {
@@ -62,6 +65,7 @@ bool LineReader::ReadMore() {
     std::size_t kept = m_end - m_begin;
     if (m_begin > 0)
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_bufferOffset += m_begin;
     m_begin = 0;
     m_scanned = m_end = kept;
     if (m_buffer.size() - kept < kBlockSize)
@@ -73,4 +77,17 @@ bool LineReader::ReadMore() {
         m_failed = std::ferror(m_stream) != 0;
     }
     return count > 0;
+}
+
+bool LineReader::Seek(std::uint64_t offset) {
+    if (offset >= m_bufferOffset && offset - m_bufferOffset <= m_end) {
+        m_begin = m_scanned = static_cast<std::size_t>(offset - m_bufferOffset);
+        return true;
+    }
+    if (m_failed || std::fseek(m_stream, static_cast<long>(m_origin + offset), SEEK_SET) != 0)
+        return false;
+    m_bufferOffset = offset;
+    m_begin = m_scanned = m_end = 0;
+    m_atEnd = false;
+    return true;
 }
