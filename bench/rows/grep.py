@@ -3,13 +3,14 @@
 #
 # Vesk's pattern syntax differs from GNU's: `?` is any character and `@` the
 # greedy star, so 'ab?@cd' is GNU's 'ab.*cd'; `{...}` is a group and
-# `(a!b)` an alternation.
+# `(a!b)` an alternation. A search string without one of `^ $ * . [ ] | + ? ( ) ~ / \`
+# is a plain string, so every pattern row holds one.
 
 
 def rows(data):
     big = data.text_file("text200.txt", 200)
     # 10 000 characters of letters, digits and colons per line
-    long_lines = data.text_file("lines10k.txt", 50, min_len=10000, max_len=10000, words=False)
+    long_lines = data.text_file("lines10k.txt", 200, min_len=10000, max_len=10000, words=False)
     return [
         Row("grep -c main (plain string)", f"grep -c main {big} > grep.out",
             f"grep -c main {big} > grep.out", target=1.0),
@@ -23,8 +24,8 @@ def rows(data):
             f"grep -c 'x[aeiou][aeiou]*s' {big} > grep.out", target=2.0),
         Row("grep alternation '(main!static!void)'", f"grep -c '(main!static!void)' {big} > grep.out",
             f"grep -c 'main\\|static\\|void' {big} > grep.out", target=2.0),
-        Row("grep group '{ab}#c'", f"grep -c '{{ab}}#c' {big} > grep.out",
-            f"grep -c '\\(ab\\)\\(ab\\)*c' {big} > grep.out", target=2.0),
+        Row("grep group '{ab}#[cd]'", f"grep -c '{{ab}}#[cd]' {big} > grep.out",
+            f"grep -c '\\(ab\\)\\(ab\\)*[cd]' {big} > grep.out", target=2.0),
         Row("grep 'a?@z' on 10 KB lines (GNU 'a.*z')", f"grep -c 'a?@z' {long_lines} > grep.out",
             f"grep -c 'a.*z' {long_lines} > grep.out", target=3.0),
     ]

@@ -94,7 +94,7 @@ class FoldedScan : public testing::TestWithParam<FoldCase> {};
 TEST_P(FoldedScan, MatchesEitherCase) {
     const FoldCase& c = GetParam();
     std::unique_ptr<PatternProgram> program;
-    ASSERT_EQ(CompilePattern(program, c.pattern.c_str(), true), PAT_OK);
+    ASSERT_EQ(CompilePattern(program, c.pattern.c_str(), CompileOptions{.foldCase = true}), PAT_OK);
     MatchResult result(program->GroupCount());
     EXPECT_EQ(ScanPattern(*program, c.loweredText.data(), 0, c.loweredText.size(), result),
               c.matches ? PAT_MATCH : PAT_NO_MATCH);
@@ -281,6 +281,31 @@ TEST_P(AgreesWithTheRules, OnRandomPatterns) {
             << '"' << pattern << "\" on \"" << text << "\" from " << start;
     }
     EXPECT_GT(compared, config.cases / 5); // the comparison is not vacuous
+}
+
+// A program made for any match, where `@` and `#` take the fewest repetitions
+// first, finds a match in exactly the texts where the pattern has one.
+TEST_P(AgreesWithTheRules, AnyMatchProgramsMatchTheSameTexts) {
+    const RandomCases& config = GetParam();
+    std::mt19937 random(config.seed);
+    int compared = 0;
+    for (int i = 0; i < config.cases; ++i) {
+        const std::string pattern =
+            RandomText(random, config.patternAlphabet, 0, config.patternLength);
+        CompiledPattern exact;
+        CompiledPattern any;
+        if (CompilePattern(exact.program, pattern.c_str()) != PAT_OK)
+            continue;
+        ASSERT_EQ(CompilePattern(any.program, pattern.c_str(), CompileOptions{.anyMatch = true}),
+                  PAT_OK);
+        const std::string text =
+            RandomText(random, config.textAlphabet, config.textMin, config.textMax);
+        ++compared;
+        ASSERT_EQ(MatchPattern(any, text.data(), text.size()),
+                  MatchPattern(exact, text.data(), text.size()))
+            << '"' << pattern << "\" on \"" << text << '"';
+    }
+    EXPECT_GT(compared, config.cases / 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
