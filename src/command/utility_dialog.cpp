@@ -71,6 +71,8 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                         MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
             return TRUE;
         }
+        if (OkTakenByFocus())
+            return TRUE;
         if (m_result != nullptr)
             *m_result = Result();
         EndDialog(dialog, TRUE);
@@ -98,9 +100,13 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
     m_options.clear();
     m_arguments.clear();
     std::string listing = "*.*";
-    DlgDirList(dialog, listing, kFileList, kFileListDirectory, kListAttributes);
+    DlgDirList(dialog, listing, kFileList, kFileListDirectory, ListAttributes());
     Raise quiet(m_updatingOptions);
     SetDefaults();
+}
+
+UINT UtilityDialog::ListAttributes() const {
+    return kListAttributes;
 }
 
 bool UtilityDialog::OptionCommand(int, WORD) {
@@ -111,8 +117,10 @@ void UtilityDialog::ListDoubleClicked() {
     std::string selection;
     if (DlgDirSelect(m_dialog, selection, kFileList)) {
         selection += "*.*";
-        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, kListAttributes))
+        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, ListAttributes())) {
             m_navigated = true;
+            DirectoryListed();
+        }
         return;
     }
     if (selection.empty())
