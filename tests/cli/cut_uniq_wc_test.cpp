@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"first_mode_counts", "cut -c 1 -f 2 t", {kLetters}, "a\nr\na\na\n"},
         CliCase{"to_a_file", "cut -c 1 t > out", {kLetters}, "", {{"out", "a\nr\na\na\n"}}},
         CliCase{"no_mode", "cut t", {kLetters}, "", {}, 1},
-        CliCase{"missing_file", "cut -c 1 nosuch t", {kLetters}, "a\nr\na\na\n", {}, 0,
+        CliCase{"missing_file", "cut -c 1 nosuch t", {kLetters}, "a\nr\na\na\n", {}, 1,
                 "vesk: Can't read nosuch\n"},
         CliCase{"onto_its_input", "cut -c 1 t > t", {kLetters}, "", {kLetters}, 1,
                 "vesk: Cannot write t: it is also an input\n"}),
@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"long_words_across_blocks", "wc a", {{"a", Repeat('w', 600000) + " " +
                                                               Repeat('v', 300001) + "\n"}},
                 "1\t2\t900003\ta\n"},
-        CliCase{"missing_file", "wc nosuch a.txt", {kHello}, "2\t3\t14\ta.txt\n", {}, 0,
+        CliCase{"many_line_feeds", "wc a", {{"a", Repeat('\n', 5000)}}, "5000\t0\t5000\ta\n"},
+        CliCase{"missing_file", "wc nosuch a.txt", {kHello}, "2\t3\t14\ta.txt\n", {}, 1,
                 "vesk: Can't read nosuch\n"},
         CliCase{"redirected_input_keeps_its_name", "wc -l a.txt < B.txt", {kHello, kThree},
                 "3\tB.txt\n"},
