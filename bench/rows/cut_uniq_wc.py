@@ -1,4 +1,4 @@
-# cut, uniq and wc on 200 MB to 1 GB of text, written to standard output.
+# cut, uniq and wc on 200 MB to 1 GB of text, written to standard output and to files.
 import random
 
 
@@ -53,4 +53,14 @@ def rows(data):
             target=1.5),
         Row("uniq 200 MB sorted", f"uniq {runs}", f"uniq {runs}", target=1.3),
         Row("uniq -c 200 MB sorted", f"uniq -c {runs}", f"uniq -c {runs}", target=1.3),
+        # The same work written to a file: what the utility itself costs, without
+        # the output window that standard output passes through.
+        Row("cut -c 2-40 200 MB > file", f"cut -c 2-40 {text} > cut.out",
+            f"cut -c 2-40 {text} > cut.out", target=1.5),
+        Row("cut -d: -f 1,3 200 MB > file", f"cut -d: -f 1,3 {fields} > cut.out",
+            f"cut -d: -f 1,3 {fields} > cut.out", target=1.5),
+        Row("uniq 200 MB sorted > file", f"uniq {runs} uniq.out", f"uniq {runs} uniq.out",
+            target=1.3),
+        Row("uniq -c 200 MB sorted > file", f"uniq -c {runs} uniq.out",
+            f"uniq -c {runs} uniq.out", target=1.3),
     ]
