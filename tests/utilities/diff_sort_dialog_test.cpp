@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "support/test_env.h"
 #include "utilities/diff.h"
+#include "utilities/sort.h"
 
 #include <filesystem>
 #include <functional>
@@ -118,6 +119,48 @@ TEST_F(CompareSortDialogs, DiffOkOnAFocusedListOpensItsSelection) {
     });
     EXPECT_EQ(directory, Docs());
     EXPECT_EQ(command, "");
+}
+
+TEST_F(CompareSortDialogs, SortBuildsItsLineFromBoxesKeyEditsAndBothLists) {
+    std::string command = Run("sort", SORTDLGPROC, [&](HWND dialog) {
+        Click(dialog, sort_dialog::kIgnoreBlanks);
+        Click(dialog, sort_dialog::kReverse);
+        SetFocus(GetDlgItem(dialog, sort_dialog::kKeyBegin));
+        TestTypeText("1");
+        SetFocus(GetDlgItem(dialog, sort_dialog::kKeyEnd));
+        TestTypeText("2.3");
+        SetFocus(GetDlgItem(dialog, sort_dialog::kSeparator));
+        TestTypeText(":");
+        TestPumpMessages();
+        Pick(dialog, sort_dialog::kOutputList, "[docs]");
+        Pick(dialog, sort_dialog::kOutputList, "b.txt");
+        Pick(dialog, sort_dialog::kInputList, "a.txt");
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "sort -b -r +1 -2.3 -t : -o " + Docs() + "/b.txt a.txt ");
+}
+
+TEST_F(CompareSortDialogs, SortReadsTypedParametersBackIntoItsControls) {
+    std::string begin, end, separator;
+    UINT fold = 0;
+    std::string command = Run("sort", SORTDLGPROC, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestTypeText("-f +2.1 -3 -t x -o Out.TXT in1 in2");
+        TestPumpMessages();
+        fold = IsDlgButtonChecked(dialog, sort_dialog::kFold);
+        begin = Text(dialog, sort_dialog::kKeyBegin);
+        end = Text(dialog, sort_dialog::kKeyEnd);
+        separator = Text(dialog, sort_dialog::kSeparator);
+        Click(dialog, sort_dialog::kUnique);
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(fold, BST_CHECKED);
+    EXPECT_EQ(begin, "2.1");
+    EXPECT_EQ(end, "3");
+    EXPECT_EQ(separator, "x");
+    EXPECT_EQ(command, "sort -f -u +2.1 -3 -t x -o Out.TXT in1 in2 ");
 }
 
 } // namespace
