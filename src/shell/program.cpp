@@ -62,6 +62,9 @@ int VeskMain(int argc, char** argv) {
                          commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
         return 2;
     SetUtilityTable(ProgramUtilities());
+    // A file size limit fails the write that meets it (reported, and a
+    // partial copy removed) instead of ending the program in the middle.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (commandLine) {
         std::signal(SIGPIPE, SIG_IGN);
         SetMessageSink(WriteMessage);

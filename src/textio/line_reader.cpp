@@ -37,6 +37,28 @@ std::optional<std::string_view> LineReader::NextBlock() {
     return block;
 }
 
+std::optional<std::string_view> LineReader::NextLines() {
+    for (;;) {
+        // Only bytes past m_scanned can hold a line feed of the waiting text.
+        std::size_t linesEnd = m_end;
+        while (linesEnd > m_scanned && m_buffer[linesEnd - 1] != '\n')
+            --linesEnd;
+        if (linesEnd > m_scanned) {
+            std::string_view lines(m_buffer.data() + m_begin, linesEnd - m_begin);
+            m_begin = m_scanned = linesEnd;
+            return lines;
+        }
+        m_scanned = m_end;
+        if (m_atEnd || !ReadMore()) {
+            if (m_begin == m_end)
+                return std::nullopt;
+            std::string_view lines(m_buffer.data() + m_begin, m_end - m_begin);
+            m_begin = m_scanned = m_end;
+            return lines;
+        }
+    }
+}
+
 // Moves the unfinished line to the front (growing the buffer when the line fills
 // it) and reads more behind it; false when nothing more came.
 bool LineReader::ReadMore() {

@@ -77,6 +77,21 @@ bool StageOutput::Printf(const char* format, ...) {
     return Write(text);
 }
 
+bool StageOutput::Flush() {
+    errno = 0;
+    if (m_file) {
+        if (std::fflush(m_file.get()) != 0)
+            ReportWriteError();
+        return !m_failed;
+    }
+    // The command-line run copies the window's text to standard output, whose
+    // buffer must go out too; a reader that went away shows here and ends the
+    // run.
+    if (m_window != nullptr && std::fflush(stdout) != 0)
+        RequestStop();
+    return !m_failed && !StopRequested();
+}
+
 bool StageOutput::Close() {
     if (!m_file)
         return !m_failed;
@@ -128,6 +143,13 @@ std::optional<std::string_view> StageInput::NextBlock() {
     if (!block)
         CheckEnd();
     return block;
+}
+
+std::optional<std::string_view> StageInput::NextLines() {
+    std::optional<std::string_view> lines = m_reader.NextLines();
+    if (!lines)
+        CheckEnd();
+    return lines;
 }
 
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs) {
@@ -188,7 +210,7 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
         } else if (StopRequested()) {
             return;
         }
-        std::unique_ptr<StageInput> input = StageInput::Open(name);
+        std::unique_ptr<StageInput> input = StageInput::Open(name, m_nameFailureFormat);
         if (!input)
             continue;
         bool goOn = read(*input);

@@ -54,6 +54,11 @@ class StageOutput {
     // a write failed (reported once) or the run was told to stop.
     bool Write(std::string_view text);
     [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...);
+    // Hands what was written so far on to the file (or to the standard output
+    // of a command-line run), so that a reader sees it at once: for a loop that
+    // runs until it is stopped. False after a write error (reported once) or
+    // once the run was told to stop.
+    bool Flush();
     // Flushes and closes the file, reporting an error the close brings; answers
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();
@@ -89,6 +94,10 @@ class StageInput {
     // The next piece of the file, 256 KiB or what is left of a block that lines
     // were taken from; none at the end or after a read error (reported once).
     std::optional<std::string_view> NextBlock();
+    // The whole lines waiting, or those of the next block (see
+    // LineReader::NextLines); none at the end or after a read error (reported
+    // once).
+    std::optional<std::string_view> NextLines();
     bool Failed() const { return m_failed; }
 
   private:
@@ -133,6 +142,9 @@ class Stage {
     // and a cancel (or a stop) ends the loop. read answers false to end it.
     void ForEachInput(CancelDlg* progress, const char* progressFormat,
                       const std::function<bool(StageInput& input)>& read);
+    // The message ForEachInput gives a named file that cannot be opened, when
+    // the utility has one of its own ("Can't format %s"); "Can't read %s" else.
+    void SetNameFailureFormat(const char* format) { m_nameFailureFormat = format; }
 
     // Closes the output and answers the stage's result: 1 when every input was
     // read and every byte written, 0 after a read or write failure (already
@@ -145,6 +157,7 @@ class Stage {
     std::unique_ptr<StageInput> m_input;
     std::vector<std::string> m_names;
     std::unique_ptr<StageOutput> m_output;
+    const char* m_nameFailureFormat = "Can't read %s";
     bool m_failed = false;
 };
 
