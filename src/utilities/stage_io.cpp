@@ -145,7 +145,8 @@ StageInput::StageInput(std::string name, FilePtr file)
 std::unique_ptr<StageInput> StageInput::Open(const std::string& name, const char* failureFormat) {
     FilePtr file = DosOpenFile(name, "r");
     if (!file) {
-        ShowError(MessageOwner(), failureFormat, name.c_str());
+        if (failureFormat != nullptr)
+            ShowError(MessageOwner(), failureFormat, name.c_str());
         return nullptr;
     }
     return std::unique_ptr<StageInput>(new StageInput(name, std::move(file)));

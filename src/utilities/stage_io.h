@@ -86,7 +86,8 @@ class StageOutput {
 class StageInput {
   public:
     // Opens a file for reading; none, after the failure message with the name
-    // ("Can't read NAME"), when it cannot be opened.
+    // ("Can't read NAME"; no message for a null format), when it cannot be
+    // opened.
     static std::unique_ptr<StageInput> Open(const std::string& name,
                                             const char* failureFormat = "Can't read %s");
 

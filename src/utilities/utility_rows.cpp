@@ -16,6 +16,7 @@
 #include "utilities/od.h"
 #include "utilities/pr.h"
 #include "utilities/rm.h"
+#include "utilities/sort.h"
 #include "utilities/tail.h"
 #include "utilities/touch.h"
 #include "utilities/uniq.h"
@@ -41,6 +42,7 @@ std::span<const Utility> ProgramUtilities() {
         kPrUtility,
         kPwdUtility,
         kRmUtility,
+        kSortUtility,
         kTailUtility,
         kTouchUtility,
         kUniqUtility,
