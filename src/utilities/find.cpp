@@ -171,13 +171,10 @@ class FindSearch {
             ShowError(MessageOwner(), "FIND:  Cannot read directory %s", unreadable.c_str());
         });
         std::string line;
-        unsigned sincePoll = 0;
+        unsigned files = 0;
         while (const char* path = lister.NextInTree()) {
-            if (++sincePoll == kPollInterval) {
-                sincePoll = 0;
-                if (m_progress.Poll() != 0)
-                    return false;
-            }
+            if (files++ % kPollInterval == 0 && m_progress.Poll() != 0)
+                return false;
             if (!m_tests.Pass(lister))
                 continue;
             line.assign(path).push_back('\n');
