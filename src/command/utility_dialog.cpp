@@ -67,6 +67,8 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                         MAKELONG(HwndToWord(Item(m_fileList.list)), LBN_DBLCLK));
             return TRUE;
         }
+        if (OkTakenByFocus())
+            return TRUE;
         if (m_result != nullptr)
             *m_result = Result();
         EndDialog(dialog, TRUE);
@@ -109,8 +111,10 @@ void UtilityDialog::ListDoubleClicked() {
     if (directory && OpensDirectories()) {
         selection += "*.*";
         if (DlgDirList(m_dialog, selection, m_fileList.list, m_fileList.directory,
-                       m_fileList.listed))
+                       m_fileList.listed)) {
             m_navigated = true;
+            DirectoryListed();
+        }
         return;
     }
     if (selection.empty())

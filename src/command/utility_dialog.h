@@ -49,16 +49,24 @@ class UtilityDialog {
     // A file picked in the list (its full path when the list wandered); also a
     // directory or drive when double-clicks do not open them.
     virtual void FileChosen(const std::string& name);
+    // The list now shows another directory (the current one while the dialog
+    // is open).
+    virtual void DirectoryListed() {}
     // Whether a double-clicked directory or drive is opened (else it is chosen).
     virtual bool OpensDirectories() const { return true; }
     // The command line OK returns.
     virtual std::string Result() const;
+    // OK was pressed: answer true when an option control that has the focus
+    // takes it instead (as the file list does), so the dialog stays open.
+    virtual bool OkTakenByFocus() { return false; }
 
     // Shows the option and argument texts in the Parameters box.
     void ShowParameters();
     HWND Dialog() const { return m_dialog; }
     HWND Item(int id) const;
     bool ReadingParameters() const { return m_updatingOptions; }
+    // The file list has left the directory the dialog started in.
+    bool Navigated() const { return m_navigated; }
 
     const std::string m_utility;
     const int m_helpContext;
