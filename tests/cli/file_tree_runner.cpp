@@ -27,8 +27,8 @@ std::string Quote(const std::string& text) {
 std::string Placed(const std::string& text, const std::string& root) {
     std::string placed;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        bool anchor = text[i] == '@' && (i == 0 || text[i - 1] == '=' || text[i - 1] == '\n' ||
-                                         text[i - 1] == ' ');
+        bool anchor = text[i] == '@' &&
+                      (i == 0 || text[i - 1] == '=' || text[i - 1] == '\n' || text[i - 1] == ' ');
         placed += anchor ? root : std::string(1, text[i]);
     }
     return placed;
@@ -89,16 +89,16 @@ bool SandboxAvailable() {
 std::string SandboxScript(const std::string& outer, const std::vector<std::string>& locked,
                           const std::string& run) {
     std::string fail = " || exit " + std::to_string(kSandboxFailed);
-    std::string script = "mount --make-rprivate /" + fail + "; mount --bind " + Quote(outer) +
-                         " " + Quote(outer) + fail +
+    std::string script = "mount --make-rprivate /" + fail + "; mount --bind " + Quote(outer) + " " +
+                         Quote(outer) + fail +
                          "; for m in $(awk '{print $2}' /proc/self/mounts | sort -ru); do "
                          "[ \"$m\" = " +
                          Quote(outer) + " ] && continue; mount -o remount,bind,ro \"$m\"" + fail +
                          "; done";
     for (const std::string& directory : locked)
         script += "; mount --bind -o ro " + Quote(directory) + " " + Quote(directory) + fail;
-    script += "; touch /.vesk-sandbox-probe 2>/dev/null && exit " +
-              std::to_string(kSandboxFailed) + "; " + run;
+    script += "; touch /.vesk-sandbox-probe 2>/dev/null && exit " + std::to_string(kSandboxFailed) +
+              "; " + run;
     return script;
 }
 
@@ -118,8 +118,8 @@ void RunTreeCase(const TreeCase& c) {
     for (const std::string& entry : c.fixture)
         Build(root, entry);
     for (const std::string& file : c.readOnlyFiles)
-        fs::permissions(root / file, fs::perms::owner_write | fs::perms::group_write |
-                                         fs::perms::others_write,
+        fs::permissions(root / file,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     std::vector<std::string> before = TreeOf(root);
     std::string ini = "[Drives]\n";
@@ -151,6 +151,7 @@ void RunTreeCase(const TreeCase& c) {
     std::vector<std::string> expected = c.expectedTree.empty() ? before : c.expectedTree;
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> actual = TreeOf(root);
-    EXPECT_EQ(actual, expected) << "tree left:\n" << Lines(actual) << "tree expected:\n"
+    EXPECT_EQ(actual, expected) << "tree left:\n"
+                                << Lines(actual) << "tree expected:\n"
                                 << Lines(expected);
 }

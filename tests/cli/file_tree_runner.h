@@ -32,11 +32,11 @@ struct TreeCase {
     std::string expectedOut = {};
     std::string expectedErr = {};
     int expectedStatus = 0;
-    std::string directory = "work";                    // where vesk runs
-    std::vector<std::string> drives = {};              // "D=@/work/d"
-    std::string home = {};                             // "@/work/user"; else outside the case
-    std::vector<std::string> readOnlyFiles = {};       // the owner may not write them
-    std::vector<std::string> lockedDirectories = {};   // nothing in them can be removed
+    std::string directory = "work";                  // where vesk runs
+    std::vector<std::string> drives = {};            // "D=@/work/d"
+    std::string home = {};                           // "@/work/user"; else outside the case
+    std::vector<std::string> readOnlyFiles = {};     // the owner may not write them
+    std::vector<std::string> lockedDirectories = {}; // nothing in them can be removed
     bool sandboxed = true;
 };
 

@@ -103,19 +103,28 @@ TEST_F(FileUtilities, DfFiguresAreWholeOnFileSystemsOfAnySize) {
     const std::string header = "DRIVE  KBYTES    USED   AVAIL   %\n";
     // 10 TB with 2.5 TB free of which 2 TB are available to users.
     HostVolumeFigures tenTerabytes{4000, 2500000000, 625000000, 500000000};
-    for (const DfCase& c : {
-             DfCase{"ten_megabytes", {1000, 10000, 2500, 2500}, "df", "",
-                    header + "  C:    10000    7500    2500  75%\n"},
-             DfCase{"ten_terabytes", tenTerabytes, "df c:", "",
-                    header + "  c:  10000000000 7500000000 2000000000  75%\n"},
-             DfCase{"every_drive_and_the_total", tenTerabytes, "df -t -a d:", "[Drives]\nD=/tmp\n",
-                    header + "  c:  10000000000 7500000000 2000000000  75%\n"
-                             "  d:  10000000000 7500000000 2000000000  75%\n"
-                             "\nTOTAL KBYTES FREE:  4000000000\n"},
-             DfCase{"an_empty_file_system_shows_nothing", {4096, 0, 0, 0}, "df -t", "",
-                    header + "\nTOTAL KBYTES FREE:  0\n"},
-             DfCase{"a_full_one", {512, 1ull << 40, 0, 0}, "df", "",
-                    header + "  C:  562949953421 562949953421       0 100%\n"}}) {
+    for (const DfCase& c :
+         {DfCase{"ten_megabytes",
+                 {1000, 10000, 2500, 2500},
+                 "df",
+                 "",
+                 header + "  C:    10000    7500    2500  75%\n"},
+          DfCase{"ten_terabytes", tenTerabytes, "df c:", "",
+                 header + "  c:  10000000000 7500000000 2000000000  75%\n"},
+          DfCase{"every_drive_and_the_total", tenTerabytes, "df -t -a d:", "[Drives]\nD=/tmp\n",
+                 header + "  c:  10000000000 7500000000 2000000000  75%\n"
+                          "  d:  10000000000 7500000000 2000000000  75%\n"
+                          "\nTOTAL KBYTES FREE:  4000000000\n"},
+          DfCase{"an_empty_file_system_shows_nothing",
+                 {4096, 0, 0, 0},
+                 "df -t",
+                 "",
+                 header + "\nTOTAL KBYTES FREE:  0\n"},
+          DfCase{"a_full_one",
+                 {512, 1ull << 40, 0, 0},
+                 "df",
+                 "",
+                 header + "  C:  562949953421 562949953421       0 100%\n"}}) {
         SCOPED_TRACE(c.name);
         WriteFile(IniPath(), c.ini);
         SetVolumeFiguresForTest(c.figures);
