@@ -49,6 +49,8 @@ const char* DirLister::NextEntry() {
         m_count = 0;
         m_more = m_find.First(m_directory.empty() ? "*.*" : JoinPath(m_directory, "*.*"),
                               kListedAttributes);
+        // Every readable directory holds "." at least.
+        m_unreadable = !m_more;
     } else if (m_rewind) {
         m_rewind = false;
         m_count = 0;
@@ -235,11 +237,14 @@ const char* TreeLister::NextInTree() {
             const char* subdirectory = NextSubdirectory();
             if (subdirectory == nullptr) {
                 m_directoryPhase = false;
+                if (DirectoryUnreadable() && m_onUnreadable)
+                    m_onUnreadable(m_directory);
                 break;
             }
             m_child.reset(new TreeLister(m_callerPattern, m_callerMask,
                                          JoinPath(m_directory, subdirectory), m_fullNames,
                                          FullDirectory{}));
+            m_child->m_onUnreadable = m_onUnreadable;
         }
         if (const char* found = m_child->NextInTree()) {
             TakeEntry(*m_child);

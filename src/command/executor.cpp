@@ -2,6 +2,7 @@
 #include "command/executor.h"
 
 #include "command/clipboard_files.h"
+#include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -40,102 +41,15 @@ Executor& State() {
 }
 
 // What one stage is made of.
-struct Stage {
-    std::string text;
-    std::string inputName;
-    std::string outputName;
-    bool inputRedirected = false;
-    bool outputRedirected = false;
+struct Stage : ParsedStage {
     bool clipboardInput = false;
     bool clipboardOutput = false;
 };
-
-bool IsOperator(char c) {
-    return c == '<' || c == '>' || c == '|';
-}
 
 void RemoveFile(std::string& name) {
     if (!name.empty())
         std::remove(name.c_str());
     name.clear();
-}
-
-// The stage's characters up to its first operator outside quotes; a single or
-// a double quote toggles the one quoted state.
-std::string ReadStageText(Executor& e) {
-    std::string text;
-    bool quoted = false;
-    while (e.cursor < e.line.size()) {
-        char c = e.line[e.cursor];
-        if (c == '\'' || c == '"')
-            quoted = !quoted;
-        else if (!quoted && IsOperator(c))
-            break;
-        text += c;
-        ++e.cursor;
-    }
-    return text;
-}
-
-void SkipSpaces(Executor& e) {
-    while (e.cursor < e.line.size() && e.line[e.cursor] == ' ')
-        ++e.cursor;
-}
-
-bool AtOperatorOrEnd(const Executor& e) {
-    return e.cursor >= e.line.size() || IsOperator(e.line[e.cursor]);
-}
-
-// The name after "<" or ">"; nullptr names the error to report.
-const char* ReadRedirectionName(Executor& e, std::string& name, const char* missing,
-                                const char* multiple) {
-    ++e.cursor;
-    SkipSpaces(e);
-    if (AtOperatorOrEnd(e))
-        return missing;
-    while (e.cursor < e.line.size() && !IsOperator(e.line[e.cursor]) && e.line[e.cursor] != ' ')
-        name += e.line[e.cursor++];
-    SkipSpaces(e);
-    return AtOperatorOrEnd(e) ? nullptr : multiple;
-}
-
-// Reads the stage's redirections and its pipe; answers the error's message, or
-// nullptr when the operators are sound.
-const char* ReadOperators(Executor& e, Stage& stage) {
-    while (e.cursor < e.line.size()) {
-        char c = e.line[e.cursor];
-        if (c == '<') {
-            if (stage.inputRedirected)
-                return "Invalid redirection";
-            if (const char* error = ReadRedirectionName(e, stage.inputName,
-                                                        "File name not found for input redirection",
-                                                        "Cannot redirect from multiple files"))
-                return error;
-            stage.inputRedirected = true;
-        } else if (c == '>') {
-            if (stage.outputRedirected)
-                return "Invalid redirection";
-            if (const char* error = ReadRedirectionName(
-                    e, stage.outputName, "File name not found for output redirection",
-                    "Cannot redirect to multiple files"))
-                return error;
-            stage.outputRedirected = true;
-        } else if (c == '|') {
-            if (stage.outputRedirected)
-                return "Invalid redirection";
-            ++e.cursor;
-            SkipSpaces(e);
-            if (AtOperatorOrEnd(e))
-                return "Program name not found for pipe";
-            GetTempFileName(0, "CMD", 0, e.pipeFile);
-            stage.outputName = e.pipeFile;
-            e.pipePending = true;
-            return nullptr;
-        } else {
-            ++e.cursor; // spaces between the operators
-        }
-    }
-    return nullptr;
 }
 
 std::string ComposeRunText(const Executor& e, const Stage& stage) {
@@ -145,14 +59,6 @@ std::string ComposeRunText(const Executor& e, const Stage& stage) {
     if (stage.outputRedirected || e.pipePending)
         text += " > " + stage.outputName;
     return text;
-}
-
-std::string CommandWord(const std::string& stageText) {
-    std::size_t start = stageText.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return "";
-    std::size_t end = stageText.find(' ', start);
-    return stageText.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::unique_ptr<WStdIO> NewOutputWindow(HWND mainWindow, const std::string& title) {
@@ -199,23 +105,29 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
         e.pipePending = false;
         e.completed = false;
     }
-    Stage stage;
-    if (e.pipePending) {
+    bool readsPipe = e.pipePending;
+    Stage stage{ParseStage(e.line, e.cursor, readsPipe)};
+    e.cursor = stage.next;
+    if (readsPipe) {
         stage.inputRedirected = true;
         stage.inputName = e.pipeFile;
         e.pipeToDelete = e.pipeFile;
         e.pipePending = false;
     }
-    stage.text = ReadStageText(e);
     if (stage.text.empty()) {
         e.completed = text == nullptr && e.cursor >= e.line.size();
         return 0;
     }
-    if (const char* error = ReadOperators(e, stage)) {
-        ShowError(mainWindow, "%s", error);
+    if (stage.error != nullptr) {
+        ShowError(mainWindow, "%s", stage.error);
         e.cursor = 0;
         Abandon(e, stage);
         return 0;
+    }
+    if (stage.pipe) {
+        GetTempFileName(0, "CMD", 0, e.pipeFile);
+        stage.outputName = e.pipeFile;
+        e.pipePending = true;
     }
     if (stage.inputRedirected && stage.inputName == kClipboardOperand) {
         if (std::optional<std::string> file = ClipboardToFile(mainWindow)) {

@@ -34,7 +34,10 @@ PatternStatus SequenceNode::ParseSequence(const char*& cursor, char terminator) 
         case '#':
             if (Empty())
                 return PAT_SYNTAX;
-            RepeatLast(c);
+            if (m_items.back()->IsAnchor())
+                Append(std::make_unique<CharNode>(static_cast<unsigned char>(c)));
+            else
+                RepeatLast(c);
             ++cursor;
             break;
         case '?':
@@ -50,29 +53,31 @@ PatternStatus SequenceNode::ParseSequence(const char*& cursor, char terminator) 
             ++cursor;
             break;
         case '[': {
-            auto node = std::make_unique<ClassNode>();
+            auto node = std::make_unique<ClassNode>(m_foldCase);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
         case '{': {
-            auto node = std::make_unique<GroupNode>(m_depth + 1);
+            auto node = std::make_unique<GroupNode>(m_depth + 1, m_foldCase);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
         case '(': {
-            auto node = std::make_unique<AlternationNode>(m_depth + 1);
+            auto node = std::make_unique<AlternationNode>(m_depth + 1, m_foldCase);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
-        default: // a literal, escaped or not
-            Append(std::make_unique<CharNode>(ReadPatternChar(cursor)));
+        default: { // a literal, escaped or not
+            const unsigned char literal = ReadPatternChar(cursor);
+            Append(std::make_unique<CharNode>(m_foldCase ? LowerCase(literal) : literal));
             break;
+        }
         }
         if (status != PAT_OK)
             return status;
@@ -124,7 +129,7 @@ PatternStatus AlternationNode::Parse(const char*& cursor) {
             ++cursor;
             return PAT_OK;
         }
-        auto alternative = std::make_unique<SequenceNode>(m_depth + 1);
+        auto alternative = std::make_unique<SequenceNode>(m_depth + 1, m_foldCase);
         const PatternStatus status = alternative->ParseSequence(cursor, '(');
         if (status != PAT_OK)
             return status;
@@ -160,7 +165,7 @@ bool AlternationNode::Emit(PatternProgram& program) const {
 
 PatternStatus GroupNode::Parse(const char*& cursor) {
     ++cursor; // the '{'
-    m_inner = std::make_unique<SequenceNode>(m_depth + 1);
+    m_inner = std::make_unique<SequenceNode>(m_depth + 1, m_foldCase);
     const PatternStatus status = m_inner->ParseSequence(cursor, '{');
     if (status != PAT_OK)
         return status;
@@ -180,7 +185,7 @@ bool GroupNode::Emit(PatternProgram& program) const {
 }
 
 PatternStatus ClassNode::Parse(const char*& cursor) {
-    ParseClass(m_bitmap, cursor);
+    ParseClass(m_bitmap, cursor, m_foldCase);
     if (*cursor != ']')
         return PAT_SYNTAX;
     ++cursor;

@@ -25,6 +25,9 @@ class PatternNode {
     virtual bool Emit(PatternProgram& program) const = 0;
     // The number of levels of the subtree this node heads.
     int Height() const { return m_height; }
+    // A line start or line end: repeating it would change no match, so a
+    // repetition operator right after one stands for itself.
+    virtual bool IsAnchor() const { return false; }
 
   protected:
     int m_height = 1;
@@ -41,8 +44,9 @@ class NodeList : public PatternNode {
 
 class SequenceNode : public NodeList {
   public:
-    // depth: the number of nodes above this one in the tree.
-    explicit SequenceNode(int depth) : m_depth(depth) {}
+    // depth: the number of nodes above this one in the tree; foldCase: the
+    // pattern is matched against text in lower case (see CompilePattern).
+    SequenceNode(int depth, bool foldCase) : m_depth(depth), m_foldCase(foldCase) {}
     // Parses pattern items up to the NUL or, inside an alternation
     // (terminator `(`), up to `!` or `)`, inside a group (terminator `{`) up to
     // `}`; the cursor is left on the character that ended the sequence.
@@ -56,11 +60,12 @@ class SequenceNode : public NodeList {
     bool TooDeep() const { return m_depth + m_height > kMaxPatternNesting; }
 
     int m_depth;
+    bool m_foldCase;
 };
 
 class AlternationNode : public NodeList {
   public:
-    explicit AlternationNode(int depth) : m_depth(depth) {}
+    AlternationNode(int depth, bool foldCase) : m_depth(depth), m_foldCase(foldCase) {}
     // Parses `(` alternative `!` ... `)`; the cursor ends past the `)`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override;
@@ -68,11 +73,12 @@ class AlternationNode : public NodeList {
 
   private:
     int m_depth;
+    bool m_foldCase;
 };
 
 class GroupNode : public PatternNode {
   public:
-    explicit GroupNode(int depth) : m_depth(depth) {}
+    GroupNode(int depth, bool foldCase) : m_depth(depth), m_foldCase(foldCase) {}
     // Parses `{` sequence `}`; the cursor ends past the `}`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override { return m_inner->CodeSize() + 4; }
@@ -80,17 +86,20 @@ class GroupNode : public PatternNode {
 
   private:
     int m_depth;
+    bool m_foldCase;
     std::unique_ptr<SequenceNode> m_inner;
 };
 
 class ClassNode : public PatternNode {
   public:
+    explicit ClassNode(bool foldCase) : m_foldCase(foldCase) {}
     // Parses `[` ... `]`; the cursor ends past the `]`.
     PatternStatus Parse(const char*& cursor);
     std::size_t CodeSize() const override { return 1 + kClassBitmapWords; }
     bool Emit(PatternProgram& program) const override;
 
   private:
+    bool m_foldCase;
     ClassBitmap m_bitmap{};
 };
 
@@ -118,11 +127,13 @@ class AnyCharNode : public OneWordNode {
 class LineStartNode : public OneWordNode {
   public:
     LineStartNode() : OneWordNode(OP_LINE_START) {}
+    bool IsAnchor() const override { return true; }
 };
 
 class LineEndNode : public OneWordNode {
   public:
     LineEndNode() : OneWordNode(OP_LINE_END) {}
+    bool IsAnchor() const override { return true; }
 };
 
 // The four repetitions share an owned operand; they differ in the code that

@@ -101,6 +101,12 @@ bool DosSetFileAttributes(std::string_view name, unsigned attributes) {
     return wanted == mode || chmod(path.c_str(), wanted) == 0;
 }
 
+bool DosIsReadOnlyFile(std::string_view name) {
+    struct stat info {};
+    return stat(HostPath(name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           (info.st_mode & S_IWUSR) == 0;
+}
+
 bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time) {
     struct stat info {};
     if (stat(HostPath(name).c_str(), &info) != 0)
@@ -127,6 +133,11 @@ bool DosGetDiskSpace(char drive, std::uint64_t& freeBytes, std::uint64_t& totalB
 }
 
 FilePtr DosOpenFile(std::string_view name, const char* mode) {
+    bool writes = std::string_view(mode).find_first_of("wa+") != std::string_view::npos;
+    if (writes && DosIsReadOnlyFile(name)) {
+        errno = EACCES;
+        return nullptr;
+    }
     std::optional<std::string> path = DosResolveName(name);
     return FilePtr(path ? std::fopen(path->c_str(), mode) : nullptr);
 }

@@ -29,6 +29,11 @@ bool DosGetFileAttributes(std::string_view name, unsigned& attributes);
 // from the kind and the name of the file and are left as they are.
 bool DosSetFileAttributes(std::string_view name, unsigned attributes);
 
+// True when a typed name is an existing file that its owner may not write.
+// DOS refused to write a read-only file, and so do these services, for root
+// too.
+bool DosIsReadOnlyFile(std::string_view name);
+
 // The last write date and time.
 bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time);
 bool DosSetFileDateTime(std::string_view name, WORD date, WORD time);
@@ -44,7 +49,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen for a typed name. Text mode is byte-exact on the host.
+// fopen for a typed name. Text mode is byte-exact on the host. A mode that
+// writes refuses a read-only file (errno EACCES).
 FilePtr DosOpenFile(std::string_view name, const char* mode);
 
 // Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,

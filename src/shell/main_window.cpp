@@ -4,6 +4,7 @@
 #include "command/arg_scanner.h"
 #include "command/dialog_support.h"
 #include "command/executor.h"
+#include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -609,21 +610,11 @@ BOOL VESKPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool FindUnknownStage(const std::string& line, bool includingFirst, WordRange& word) {
-    auto wordAt = [&line](std::size_t from, WordRange& range) {
-        std::size_t start = line.find_first_not_of(' ', from);
-        if (start == std::string::npos)
-            start = line.size();
-        std::size_t end = line.find(' ', start);
-        range = WordRange{start, end == std::string::npos ? line.size() : end};
-        return line.substr(range.start, range.end - range.start);
-    };
-    if (includingFirst && FindUtility(wordAt(0, word)) == nullptr)
-        return true;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\'' || line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == '|' && !quoted && FindUtility(wordAt(i + 1, word)) == nullptr)
+    bool malformed = false;
+    std::vector<StageWord> words = StageWords(line, malformed);
+    for (std::size_t i = includingFirst ? 0 : 1; i < words.size(); ++i) {
+        word = WordRange{words[i].start, words[i].end};
+        if (FindUtility(line.substr(word.start, word.end - word.start)) == nullptr)
             return true;
     }
     return false;

@@ -44,7 +44,8 @@ void MoveControl(HWND dialog, HWND control, int dx, int dy);
 
 // Where in a line the first stage word that names no utility lies (from its
 // first character to just past it), looking at every stage after the first or
-// at all of them; none when every stage names a utility.
+// at all of them, as far as the line parses; none when every stage names a
+// utility.
 struct WordRange {
     std::size_t start = 0;
     std::size_t end = 0;

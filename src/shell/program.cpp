@@ -7,15 +7,18 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "shell/tool_options.h"
 #include "utilities/utility_rows.h"
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
 
 bool g_outputGone = false;
+bool g_messageReported = false;
 
 // A reader that went away ends the output quietly: the hidden window is asked
 // to close (not in the middle of its own write), so the utility's further
@@ -30,7 +33,9 @@ void WriteStandardOutput(const char* text, std::size_t length) {
         PostMessage(window->Window(), WM_CLOSE, 0, 0);
 }
 
+// Any message reported on the way makes the run's status 1.
 void WriteMessage(const std::string& text) {
+    g_messageReported = true;
     std::fprintf(stderr, "vesk: %s\n", text.c_str());
 }
 
@@ -47,6 +52,8 @@ std::string JoinArguments(int argc, char** argv) {
 } // namespace
 
 int VeskMain(int argc, char** argv) {
+    if (std::optional<int> status = RunToolOption(argc, argv))
+        return *status;
     bool commandLine = argc > 1;
     std::string line = JoinArguments(argc, argv);
     if (commandLine && line.find_first_not_of(' ') == std::string::npos)
@@ -55,6 +62,9 @@ int VeskMain(int argc, char** argv) {
                          commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
         return 2;
     SetUtilityTable(ProgramUtilities());
+    // A file size limit fails the write that meets it (reported, and a
+    // partial copy removed) instead of ending the program in the middle.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (commandLine) {
         std::signal(SIGPIPE, SIG_IGN);
         SetMessageSink(WriteMessage);
@@ -63,6 +73,8 @@ int VeskMain(int argc, char** argv) {
     int status = WinMain(GetProgramInstance(), nullptr, line.c_str(), SW_SHOWNORMAL);
     PlatformShutdown();
     if (commandLine && std::fflush(stdout) != 0 && !g_outputGone)
+        status = 1;
+    if (commandLine && g_messageReported && status == 0)
         status = 1;
     return status;
 }

@@ -2,9 +2,16 @@
 
 #include "support/test_env.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -51,6 +58,99 @@ std::string Repeat(char c, std::size_t count) {
     return std::string(count, c);
 }
 
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string RegexEscape(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void SetModificationTime(const fs::path& path, const std::string& when) {
+    std::tm parts{};
+    std::istringstream in(when);
+    in >> std::get_time(&parts, "%Y-%m-%d %H:%M:%S");
+    ASSERT_FALSE(in.fail()) << "bad time " << when;
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = timegm(&parts);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+void MakeFixtures(const CliCase& c, const fs::path& work) {
+    for (const auto& [name, text] : c.files) {
+        fs::create_directories((work / name).parent_path());
+        WriteFile((work / name).string(), text);
+    }
+    for (const std::string& dir : c.dirs)
+        fs::create_directories(work / dir);
+    for (const std::string& fifo : c.fifos)
+        ASSERT_EQ(mkfifo((work / fifo).c_str(), 0600), 0) << fifo;
+    for (const auto& [name, target] : c.links)
+        fs::create_symlink(ReplaceAll(target, "{work}", work.string()), work / name);
+    for (const auto& [name, when] : c.mtimes)
+        SetModificationTime(work / name, when);
+    for (const auto& [name, mode] : c.modes)
+        fs::permissions(work / name, static_cast<fs::perms>(mode));
+}
+
+// Every entry under a directory, sorted; directories end in "/", links show
+// their targets.
+std::vector<std::string> TreeOf(const fs::path& root) {
+    std::vector<std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        std::string name = it->path().lexically_relative(root).string();
+        if (it->is_symlink())
+            entries.push_back(name + " -> " + fs::read_symlink(it->path()).string());
+        else if (it->is_directory())
+            entries.push_back(name + "/");
+        else
+            entries.push_back(name);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string Lines(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries)
+        text += entry + "\n";
+    return text;
+}
+
+// The shell text that runs vesk and leaves its status in a file.
+std::string RunCommand(const CliCase& c, const std::string& vesk, const TempDir& scratch,
+                       const fs::path& tmpdir) {
+    std::string out = ShellQuote(scratch.file("out"));
+    std::string err = ShellQuote(scratch.file("err"));
+    std::string status = ShellQuote(scratch.file("status"));
+    if (!c.stdoutReader.empty())
+        return "{ " + vesk + " 2> " + err + "; echo $? > " + status + "; } | " + c.stdoutReader +
+               " > " + out;
+    std::string target = c.stdoutTo.empty() ? " > " + out : " >" + c.stdoutTo;
+    if (c.signal == 0)
+        return vesk + target + " 2> " + err + "; echo $? > " + status;
+    // Waits until the line has made a temporary file, or has ended.
+    std::string waiting = "ls -A " + ShellQuote(tmpdir.string()) + " | grep -qv '^runtime-'";
+    return vesk + target + " 2> " + err + " & pid=$!; while kill -0 $pid 2>/dev/null && ! " +
+           waiting + "; do sleep 0.01; done; kill -" + std::to_string(c.signal) +
+           " $pid; wait $pid; echo $? > " + status;
+}
+
+} // namespace
+
 void RunCliCase(const CliCase& c) {
     SCOPED_TRACE(c.name + ": vesk " + c.line);
     if (!c.clipboard.empty() && !HaveX11Tools())
@@ -59,12 +159,16 @@ void RunCliCase(const CliCase& c) {
     TempDir scratch("vesk-cli-scratch");
     TempDir home("vesk-cli-home");
     TempDir temp("vesk-cli-tmp");
-    for (const auto& [name, text] : c.files) {
-        fs::create_directories((work.path() / name).parent_path());
-        WriteFile(work.file(name), text);
+    MakeFixtures(c, work.path());
+    if (!c.ini.empty())
+        WriteFile(home.file("vesk.ini"), ReplaceAll(c.ini, "{work}", work.path().string()));
+    fs::path tmpdir = temp.path();
+    if (!c.tmpdirName.empty()) {
+        tmpdir /= c.tmpdirName;
+        fs::create_directory(tmpdir);
     }
     std::string environment = "VESK_HOME=" + ShellQuote(home.path().string()) +
-                              " TMPDIR=" + ShellQuote(temp.path().string()) + " ";
+                              " TMPDIR=" + ShellQuote(tmpdir.string()) + " TZ=UTC ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
     std::string run;
     if (c.clipboard.empty()) {
@@ -76,27 +180,46 @@ void RunCliCase(const CliCase& c) {
                             "exec " + vesk;
         run = "env -u QT_QPA_PLATFORM xvfb-run -a sh -c " + ShellQuote(inner);
     }
-    std::string command = "cd " + ShellQuote(work.path().string()) + " && " + run + " > " +
-                          ShellQuote(scratch.file("out")) + " 2> " +
-                          ShellQuote(scratch.file("err"));
-    int status = std::system(command.c_str());
-    ASSERT_NE(status, -1) << "cannot run the shell";
-    ASSERT_TRUE(WIFEXITED(status)) << "the shell was killed";
-    int code = WEXITSTATUS(status);
-    ASSERT_LT(code, 128) << "vesk crashed with signal " << (code - 128) << "\nstandard error:\n"
-                         << ReadFile(scratch.file("err"));
+    WriteFile(scratch.file("out"), "");
+    std::string command =
+        "cd " + ShellQuote(work.path().string()) + " && " + RunCommand(c, run, scratch, tmpdir);
+    int shell = std::system(command.c_str());
+    ASSERT_NE(shell, -1) << "cannot run the shell";
+    ASSERT_TRUE(WIFEXITED(shell)) << "the shell was killed";
+    int code = std::stoi(ReadFile(scratch.file("status")));
+    if (c.signal == 0) {
+        ASSERT_LT(code, 128) << "vesk crashed with signal " << (code - 128)
+                             << "\nstandard error:\n"
+                             << ReadFile(scratch.file("err"));
+    }
     EXPECT_EQ(code, c.expectedStatus) << "standard error:\n" << ReadFile(scratch.file("err"));
-    ExpectText(scratch, "standard output", c.expectedOut, ReadFile(scratch.file("out")));
-    ExpectText(scratch, "standard error", c.expectedErr, ReadFile(scratch.file("err")));
+    std::string workPath = work.path().string();
+    std::string out = ReadFile(scratch.file("out"));
+    if (c.expectedOutPattern.empty())
+        ExpectText(scratch, "standard output", ReplaceAll(c.expectedOut, "{work}", workPath), out);
+    else
+        EXPECT_TRUE(std::regex_match(
+            out, std::regex(ReplaceAll(c.expectedOutPattern, "{work}", RegexEscape(workPath)))))
+            << "standard output does not match " << c.expectedOutPattern << ":\n"
+            << out;
+    ExpectText(scratch, "standard error", ReplaceAll(c.expectedErr, "{work}", workPath),
+               ReadFile(scratch.file("err")));
     for (const auto& [name, text] : c.expectedFiles) {
         if (!fs::exists(work.path() / name)) {
             ADD_FAILURE() << "file " << name << " was not written";
             continue;
         }
-        ExpectText(scratch, "file " + name, text, ReadFile(work.file(name)));
+        ExpectText(scratch, "file " + name, ReplaceAll(text, "{work}", workPath),
+                   ReadFile(work.file(name)));
     }
+    for (const std::string& name : c.expectedAbsent)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work.path() / name))) << name << " exists";
+    if (c.expectedTree)
+        ExpectText(scratch, "tree", Lines(*c.expectedTree), Lines(TreeOf(work.path())));
     // Nothing temporary is left behind (the toolkit's runtime directory aside).
-    for (const auto& entry : fs::directory_iterator(temp.path()))
-        if (entry.path().filename().string().rfind("runtime-", 0) != 0)
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
+        std::string name = entry.path().lexically_relative(temp.path()).string();
+        if (name.rfind("runtime-", 0) != 0 && entry.path() != tmpdir)
             ADD_FAILURE() << "a temporary file was left behind: " << entry.path();
+    }
 }

@@ -1,8 +1,14 @@
 // The whole-program harness: runs the real vesk executable on a command line in
 // a fresh directory of its own, with given input files, and compares its
 // standard output, standard error, exit status and the files it leaves.
+//
+// Rows are written with designated initialisers. In the expected texts, the
+// ini text, the link targets and the pattern, "{work}" stands for the row's
+// working directory (the current directory of the run). The run has TZ=UTC, so
+// file times written in a row and shown by a utility agree.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -17,6 +23,34 @@ struct CliCase {
     int expectedStatus = 0;
     std::string expectedErr = {}; // standard error, exactly
     std::string clipboard = {}; // when set, the clipboard's text during the run (a real X display)
+    // More fixtures, made after the files: empty directories, symbolic links
+    // (name, target), permission bits (name, mode), modification times (name,
+    // "YYYY-MM-DD HH:MM:SS" in UTC) and named pipes.
+    std::vector<std::string> dirs = {};
+    std::vector<std::pair<std::string, std::string>> links = {};
+    std::vector<std::pair<std::string, unsigned>> modes = {};
+    std::vector<std::pair<std::string, std::string>> mtimes = {};
+    std::vector<std::string> fifos = {};
+    std::string ini = {}; // the run's vesk.ini (drives, grep's file types)
+    // Names that must not exist after the run.
+    std::vector<std::string> expectedAbsent = {};
+    // When set, every entry of the working directory after the run, sorted:
+    // directories end in "/", links read "name -> target".
+    std::optional<std::vector<std::string>> expectedTree = {};
+    // When set, standard output must match this ECMAScript regular expression
+    // whole (for dates and sizes) and expectedOut is not compared.
+    std::string expectedOutPattern = {};
+    // Standard output goes to this shell redirection target instead of being
+    // captured ("/dev/full", "&-" for a closed output).
+    std::string stdoutTo = {};
+    // Standard output is read by this shell command ("head -c 10"); its output
+    // is what expectedOut holds.
+    std::string stdoutReader = {};
+    // $TMPDIR is a directory of this name inside the run's temporary directory.
+    std::string tmpdirName = {};
+    // When set, the run gets this signal once a temporary file of the line
+    // exists (a named pipe fixture keeps the line waiting).
+    int signal = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.

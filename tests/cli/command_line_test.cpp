@@ -1,0 +1,111 @@
+// The command-line run itself: its exit status, the executor's messages, how
+// stages are found in the line.
+#include "cli/cli_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::pair<std::string, std::string> kA{"a.txt", "one\ntwo\nthree\n"};
+
+class CommandLineTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLineTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CommandLineTable,
+    testing::Values(
+        // Any message on the way makes the status 1, even when the stage went on.
+        CliCase{.name = "message_on_the_way_fails_the_run",
+                .line = "cat nosuch a.txt | head -1",
+                .files = {kA},
+                .expectedOut = "one\n",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read nosuch\n"},
+        CliCase{.name = "pipe_without_program",
+                .line = "cat a.txt |",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Program name not found for pipe\n"},
+        CliCase{.name = "pipe_into_redirection",
+                .line = "cat a.txt | > f",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Program name not found for pipe\n"},
+        CliCase{.name = "redirection_after_pipe_input",
+                .line = "cat a.txt | head < a.txt",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Invalid redirection\n"},
+        CliCase{.name = "unknown_word_after_a_sound_stage",
+                .line = "cat a.txt | head -1 | nosuch x",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Unknown command\n"},
+        CliCase{.name = "unknown_first_word_of_a_malformed_line",
+                .line = "nosuch a.txt |",
+                .files = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Unknown command\n"},
+        // Quotes pair as the argument scanner pairs them.
+        CliCase{.name = "apostrophe_inside_double_quotes",
+                .line = "cat \"it's\" | head -1",
+                .files = {{"it's", "first\nsecond\n"}},
+                .expectedOut = "first\n"},
+        CliCase{.name = "apostrophe_inside_a_word",
+                .line = "cat it's | head -1",
+                .files = {{"it's", "first\nsecond\n"}},
+                .expectedOut = "first\n"},
+        CliCase{.name = "bar_inside_single_quotes",
+                .line = "cat 'a|b'",
+                .files = {{"a|b", "barred\n"}},
+                .expectedOut = "barred\n"},
+        CliCase{.name = "double_quote_inside_single_quotes",
+                .line = "cat 'say \"hi\" | now' | head -1",
+                .files = {{"say \"hi\" | now", "quoted\nmore\n"}},
+                .expectedOut = "quoted\n"}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
+// Fixtures beyond plain files, and what a run leaves in its directory.
+class FixtureTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(FixtureTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FixtureTable,
+    testing::Values(
+        CliCase{.name = "empty_directory_as_a_file",
+                .line = "cat empty",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read empty\n",
+                .dirs = {"empty"},
+                .expectedTree = {{"empty/"}}},
+        CliCase{.name = "through_a_link",
+                .line = "cat link > copy",
+                .files = {kA},
+                .links = {{"link", "a.txt"}},
+                .expectedTree = {{"a.txt", "copy", "link -> a.txt"}}},
+        CliCase{.name = "onto_a_link_to_the_input",
+                .line = "cat a.txt > link",
+                .files = {kA},
+                .expectedFiles = {kA},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Cannot write link: it is also an input\n",
+                .links = {{"link", "{work}/a.txt"}}},
+        CliCase{.name = "drive_from_the_settings",
+                .line = "cat q:keep",
+                .files = {{"sub/keep", "kept\n"}},
+                .expectedOut = "kept\n",
+                .ini = "[Drives]\nQ={work}/sub\n"},
+        CliCase{.name = "failed_stage_writes_nothing",
+                .line = "cat nosuch > out",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read nosuch\n",
+                .expectedAbsent = {"nosuch"}}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
+} // namespace
