@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kHundred},
                 "98\n99\n100\n",
                 {},
-                0,
+                1,
                 "vesk: Can't read 5\n"},
         CliCase{"last_blocks", "tail -b -2 bytes", {kBytes}, kBytes.second.substr(3000 - 2048)},
         CliCase{"blocks_from_the_start", "tail +1b bytes", {kBytes}, kBytes.second.substr(1024)},
