@@ -300,10 +300,13 @@ class GrepDialog : public UtilityDialog {
     bool OptionCommand(int id, WORD code) override {
         switch (id) {
         case kSearchStringBox:
+            // Typing goes on in the search-string box.
             if (code != EN_CHANGE)
                 return false;
             BuildOptions();
-            return true;
+            ShowParameters();
+            FocusEnd(Item(kSearchStringBox));
+            return false;
         case kFileTypeCombo:
             if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)
                 m_comboHasFocus = code == CBN_SETFOCUS;

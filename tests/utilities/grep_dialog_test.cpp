@@ -88,7 +88,9 @@ TEST_F(GrepDialogTest, BoxesAndSearchStringBuildTheOptionsInTheirOrder) {
         Click(dialog, kCountBox);
         afterBoxes = Text(dialog, kParametersBox);
         SetFocus(GetDlgItem(dialog, kSearchStringBox));
-        TestTypeText("it's");
+        TestTypeText("i"); // the Parameters box follows each key, the typing stays here
+        TestPumpMessages();
+        TestTypeText("t's");
         TestPumpMessages();
         afterSearch = Text(dialog, kParametersBox);
         // the Parameters box read back gives the search string to its box
