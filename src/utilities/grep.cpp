@@ -164,7 +164,8 @@ int GrepJob::Run() {
 bool GrepJob::SearchInput(StageInput& input, const std::string& name) {
     BeginFile(name);
     while (!m_done && !m_stopped) {
-        std::optional<std::string_view> lines = input.NextLines();
+        std::size_t taken = 0;
+        std::optional<std::string_view> lines = input.NextLines(SIZE_MAX, taken);
         if (!lines)
             break;
         if (Progress()->Poll()) {
