@@ -182,7 +182,9 @@ constexpr OptionBox kOptionBoxes[] = {
 // "*.*"), three check boxes the options.
 class LsDialog : public UtilityDialog {
   public:
-    LsDialog() : UtilityDialog("ls", help::kLs) {}
+    LsDialog()
+        : UtilityDialog("ls", help::kLs,
+                        {kFileList, kFileListDirectory, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY}) {}
 
   protected:
     bool OptionCommand(int id, WORD code) override {
@@ -210,8 +212,6 @@ class LsDialog : public UtilityDialog {
             m_options = "-" + m_options;
         UtilityDialog::ReadParameters(command);
     }
-
-    UINT ListAttributes() const override { return DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY; }
 
     // A directory opened in the list becomes the operand.
     void DirectoryListed() override {
@@ -279,8 +279,10 @@ int LsRun(const char* stageText) {
         ShowError(MessageOwner(), "Not enough room to sort the listing");
         return 0;
     }
+    std::string text;
     while (std::optional<std::string_view> line = sorter.NextRecord()) {
-        if (!output.Write(*line) || !output.Write("\n"))
+        text.assign(*line).push_back('\n');
+        if (!output.Write(text))
             break;
     }
     return output.Close() ? 1 : 0;
