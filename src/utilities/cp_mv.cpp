@@ -104,20 +104,21 @@ bool Transfer::Source(const std::string& source, const std::string& target,
 }
 
 bool Transfer::File(const std::string& source, const std::string& destination) {
-    HostKind kind = m_mode.move ? HostLinkKind(source) : HostTargetKind(source);
+    if (!m_mode.move) {
+        Show("Copying ", source);
+        return CopyFileToPath(source, destination, [this] { return Cancelled(); }, false);
+    }
+    // A rename would move a FIFO or a device as well: they are refused first.
+    HostKind kind = HostLinkKind(source);
     if (kind == HostKind::Missing) {
         ShowError(nullptr, "Can't open %s", source.c_str());
         return false;
     }
     if (kind != HostKind::File) {
-        ShowError(MessageOwner(), "Can't %s %s: not a file or directory", m_mode.verb,
-                  source.c_str());
+        ShowError(MessageOwner(), "Can't move %s: not a file or directory", source.c_str());
         return false;
     }
-    if (m_mode.move)
-        return MoveFile(source, destination);
-    Show("Copying ", source);
-    return CopyFileToPath(source, destination, [this] { return Cancelled(); }, false);
+    return MoveFile(source, destination);
 }
 
 // A rename replaces its destination without asking: it must not replace the
