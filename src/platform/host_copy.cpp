@@ -25,11 +25,6 @@ HostKind KindOf(const struct stat& info) {
 
 } // namespace
 
-HostKind HostLinkKind(std::string_view name) {
-    struct stat info {};
-    return lstat(HostPath(name).c_str(), &info) == 0 ? KindOf(info) : HostKind::Missing;
-}
-
 HostKind HostTargetKind(std::string_view name) {
     struct stat info {};
     return stat(HostPath(name).c_str(), &info) == 0 ? KindOf(info) : HostKind::Missing;

@@ -4,16 +4,15 @@
 // Every name is a typed name (both separators, drive prefixes).
 #pragma once
 
+#include "platform/host_tree.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class HostKind { Missing, File, Directory, Link, Other };
-
-// What the name itself is: a symbolic link is a link, whatever it points to.
-HostKind HostLinkKind(std::string_view name);
-// What the name leads to, links followed (a dangling link is missing).
+// What the name leads to, links followed (a dangling link is missing); what
+// the name itself is gives HostKindOf.
 HostKind HostTargetKind(std::string_view name);
 
 // A raw file for copying. Each failing call leaves the reason (an errno

@@ -96,7 +96,7 @@ bool Transfer::Source(const std::string& source, const std::string& target,
     std::string destination = targetIsDirectory ? PathInDirectory(target, source) : target;
     HostKind leads = HostTargetKind(source);
     // A linked directory is never entered; mv moves every link as a link.
-    if (HostLinkKind(source) == HostKind::Link && (m_mode.move || leads == HostKind::Directory))
+    if (HostKindOf(source) == HostKind::Link && (m_mode.move || leads == HostKind::Directory))
         return Link(source, destination);
     if (leads == HostKind::Directory)
         return Directory(source, target);
@@ -109,7 +109,7 @@ bool Transfer::File(const std::string& source, const std::string& destination) {
         return CopyFileToPath(source, destination, [this] { return Cancelled(); }, false);
     }
     // A rename would move a FIFO or a device as well: they are refused first.
-    HostKind kind = HostLinkKind(source);
+    HostKind kind = HostKindOf(source);
     if (kind == HostKind::Missing) {
         ShowError(nullptr, "Can't open %s", source.c_str());
         return false;
@@ -266,7 +266,7 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
 bool GoesIntoItself(const Mode& mode, const std::string& source, const std::string& target) {
     std::string from;
     std::string to;
-    if (HostLinkKind(source) != HostKind::Directory || FullPath(source, from) == nullptr ||
+    if (HostKindOf(source) != HostKind::Directory || FullPath(source, from) == nullptr ||
         FullPath(target, to) == nullptr || from == to)
         return false;
     std::string directory = PathInDirectory(to, from);
@@ -277,19 +277,33 @@ bool GoesIntoItself(const Mode& mode, const std::string& source, const std::stri
     return true;
 }
 
+// A source named with separators at its end ("sub/", "link/") is the entry
+// itself, so that a link stays a link and its name is its last component.
+// Roots ("/", "c:/") keep theirs.
+std::string EntryName(std::string name) {
+    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    while (name.size() > 1 && isSeparator(name.back()) &&
+           !(name.size() == 3 && DosHasDrivePrefix(name)))
+        name.pop_back();
+    return name;
+}
+
 int RunTransfer(const char* stageText, const Mode& mode) {
     FileArgScanner scanner(stageText, "", kTransferEntries);
-    std::vector<std::string> sources;
+    std::vector<std::string> names;
     while (const char* name = scanner.NextFileName())
-        sources.emplace_back(name);
-    if (sources.empty())
+        names.emplace_back(name);
+    if (names.empty())
         return 1;
-    if (sources.size() == 1) {
+    if (names.size() == 1) {
         ShowError(MessageOwner(), "%s must have a target", mode.utility);
         return 0;
     }
-    std::string target = sources.back();
-    sources.pop_back();
+    std::string target = names.back();
+    names.pop_back();
+    std::vector<std::string> sources;
+    for (const std::string& name : names)
+        sources.push_back(EntryName(name));
     for (const std::string& source : sources)
         if (GoesIntoItself(mode, source, target))
             return 0;

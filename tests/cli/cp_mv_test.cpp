@@ -243,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1, "vesk: Can't create directory e/d/s\n"},
         TreeCase{"cp_linked_directory_stays_a_link", "cp ls e", {"s/", "s/g = g", "ls -> s"},
                  {"s/", "s/g = g", "ls -> s", "e/", "e/ls -> s"}},
+        TreeCase{"cp_linked_directory_named_with_a_slash", "cp ls/ e",
+                 {"s/", "s/g = g", "ls -> s", "e/"}, {"s/", "s/g = g", "ls -> s", "e/", "e/ls -> s"}},
         TreeCase{"cp_link_to_a_file_copies_the_file", "cp l b", {"a = x", "l -> a"},
                  {"a = x", "l -> a", "b = x"}},
         TreeCase{"mv_link_moves_the_link", "mv l b", {"a = x", "l -> a"}, {"a = x", "b -> a"}},
