@@ -106,7 +106,8 @@ bool Transfer::Source(const std::string& source, const std::string& target,
 bool Transfer::File(const std::string& source, const std::string& destination) {
     if (!m_mode.move) {
         Show("Copying ", source);
-        return CopyFileToPath(source, destination, [this] { return Cancelled(); }, false);
+        return CopyFileToPath(
+            source, destination, [this] { return Cancelled(); }, false);
     }
     // A rename would move a FIFO or a device as well: they are refused first.
     HostKind kind = HostKindOf(source);
@@ -154,7 +155,8 @@ bool Transfer::MoveFile(const std::string& source, const std::string& destinatio
     case RenameResult::Renamed:
         break;
     case RenameResult::OtherFileSystem:
-        if (!CopyFileToPath(source, destination, [this] { return Cancelled(); }, true) ||
+        if (!CopyFileToPath(
+                source, destination, [this] { return Cancelled(); }, true) ||
             !DeleteMoved(source))
             return false;
         break;
@@ -243,8 +245,8 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
     for (bool found = true; found; found = find.Next()) {
         const DosFindRecord& record = find.Record();
         if (record.Name() != "." && record.Name() != "..")
-            entries.push_back({record.Name(), (record.Attributes() & FA_DIREC) != 0,
-                               record.IsLink()});
+            entries.push_back(
+                {record.Name(), (record.Attributes() & FA_DIREC) != 0, record.IsLink()});
     }
     for (const Entry& entry : entries) {
         std::string source = PathInDirectory(from, entry.name);
@@ -487,8 +489,8 @@ void TransferDialog::ShowParameters() {
 void TransferDialog::ParametersChanged() {
     HWND box = GetDlgItem(m_dialog, kParametersBox);
     std::string text(static_cast<std::size_t>(GetWindowTextLength(box)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(box, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(box, text.data(), static_cast<int>(text.size()))));
     ArgScanner scanner(m_utility + " " + text);
     std::vector<std::string> arguments;
     while (const char* argument = scanner.NextArgument())
