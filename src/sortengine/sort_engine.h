@@ -96,12 +96,17 @@ class SortEngine {
   private:
     enum class Stage { Collecting, FromBlock, FromRuns, Done, Failed };
 
-    // One record in the work block.
+    // One record in the work block, with its prefix and where its first unit
+    // (RecordOrder::FirstUnit) lies in it, once the block is sorted.
     struct Slot {
         std::uint64_t prefix;
         std::size_t offset;
         std::size_t length;
+        std::uint32_t unitStart;
+        std::uint32_t unitLength;
     };
+    // The unit of a record whose key is missing or too long to note.
+    static constexpr std::uint32_t kNoUnit = UINT32_MAX;
     // What one record costs in the work block besides its bytes: its slot, and
     // room for the stable sort's merge buffer.
     static constexpr std::size_t kSlotCost = 2 * sizeof(Slot);
@@ -111,6 +116,7 @@ class SortEngine {
     std::string_view Record(const Slot& slot) const {
         return std::string_view(m_bytes.data() + slot.offset, slot.length);
     }
+    bool Before(const Slot& a, const Slot& b) const;
     void SortBlock();
     bool WriteRun();
     bool EndInput();
