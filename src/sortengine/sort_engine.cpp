@@ -53,7 +53,8 @@ const char* SortValidationMessage(int code) {
     return kValidationMessages[code];
 }
 
-SortEngine::SortEngine(std::size_t workBlockSize) : m_blockSize(workBlockSize) {}
+SortEngine::SortEngine(std::size_t workBlockSize)
+    : m_blockSize(std::min(workBlockSize, kMaxWorkBlock)) {}
 
 SortEngine::~SortEngine() = default;
 
@@ -187,7 +188,11 @@ void SortEngine::Keep(std::string_view record) {
         m_bytes.reserve(m_blockSize);
         m_slots.reserve(m_blockSize / kSlotCost + 1);
     }
-    m_slots.push_back(Slot{0, m_bytes.size(), record.size(), 0, kNoUnit});
+    // A record that does not fit the block's 32-bit fields came into an empty
+    // block (see AddRecord): it starts at 0 and runs to the end.
+    auto offset = static_cast<std::uint32_t>(m_bytes.size());
+    auto length = record.size() < kToTheEnd ? static_cast<std::uint32_t>(record.size()) : kToTheEnd;
+    m_slots.push_back(Slot{0, offset, length, 0, kNoUnit});
     m_bytes.insert(m_bytes.end(), record.begin(), record.end());
     m_used += record.size() + kSlotCost;
 }
