@@ -211,9 +211,9 @@ void SortEngine::SortBlock() {
                      [this](const Slot& a, const Slot& b) { return Before(a, b); });
 }
 
-// Most comparisons are settled by the prefixes, most others by the first
-// units noted beside the records.
-bool SortEngine::Before(const Slot& a, const Slot& b) const {
+// Records with equal prefixes: most are told apart by the first units noted
+// beside them, without looking for their fields again.
+bool SortEngine::TiedBefore(const Slot& a, const Slot& b) const {
     if (a.unitLength == kNoUnit || b.unitLength == kNoUnit)
         return m_order.ComparePrefixed(a.prefix, Record(a), b.prefix, Record(b)) < 0;
     std::string_view recordA = Record(a);

@@ -123,7 +123,11 @@ class SortEngine {
         std::size_t length = slot.length == kToTheEnd ? m_bytes.size() - slot.offset : slot.length;
         return std::string_view(m_bytes.data() + slot.offset, length);
     }
-    bool Before(const Slot& a, const Slot& b) const;
+    // Most comparisons of a sort are settled by the prefixes alone.
+    bool Before(const Slot& a, const Slot& b) const {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : TiedBefore(a, b);
+    }
+    bool TiedBefore(const Slot& a, const Slot& b) const;
     void SortBlock();
     bool WriteRun();
     bool EndInput();
