@@ -11,6 +11,7 @@
 #include "utilities/find.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
+#include "utilities/lpr.h"
 #include "utilities/ls.h"
 #include "utilities/od.h"
 #include "utilities/pr.h"
@@ -25,10 +26,8 @@ std::span<const Utility> ProgramUtilities() {
     static const Utility rows[] = {
         kCatUtility,
         kCdUtility,
-        kPwdUtility,
         kCmpUtility,
         kCpUtility,
-        kMvUtility,
         kCutUtility,
         kDfUtility,
         kDiffUtility,
@@ -36,9 +35,12 @@ std::span<const Utility> ProgramUtilities() {
         kFindUtility,
         kGrepUtility,
         kHeadUtility,
+        kLprUtility,
         kLsUtility,
+        kMvUtility,
         kOdUtility,
         kPrUtility,
+        kPwdUtility,
         kRmUtility,
         kSortUtility,
         kTailUtility,
