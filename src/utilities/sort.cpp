@@ -36,7 +36,6 @@
 #include "sortengine/sort_engine.h"
 #include "utilities/filter_job.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
