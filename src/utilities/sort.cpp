@@ -36,6 +36,7 @@
 #include "sortengine/sort_engine.h"
 #include "utilities/filter_job.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
