@@ -109,7 +109,8 @@ class FindTests {
         date.year += 1900;
         std::int64_t age = AgeOf(date);
         if (item.kind == FindItemKind::Newer) {
-            const std::optional<std::int64_t>& newer = m_newerAges[static_cast<std::size_t>(item.slot)];
+            const std::optional<std::int64_t>& newer =
+                m_newerAges[static_cast<std::size_t>(item.slot)];
             return newer && age < *newer;
         }
         std::optional<FindComparison> comparison = m_expression.Comparison(item.kind, item.slot);
@@ -260,8 +261,8 @@ constexpr SignedBox kTimeControls = {FindItemKind::Mtime, kTimeBox, kTimeEqual, 
 std::string ItemTextOf(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     std::string text(static_cast<std::size_t>(GetWindowTextLength(item)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(item, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(item, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -274,7 +275,7 @@ void AppendWord(std::string& list, const std::string& word) {
 
 std::string Unsigned(const std::string& argument) {
     return !argument.empty() && (argument[0] == '+' || argument[0] == '-') ? argument.substr(1)
-                                                                          : argument;
+                                                                           : argument;
 }
 
 // The find dialog keeps an expression of its own, re-read from the Parameters
@@ -332,8 +333,8 @@ class FindDialog {
         case kFilenameBox:
             if (code == EN_CHANGE && !m_reparsing) {
                 std::string name = ItemTextOf(m_dialog, kFilenameBox);
-                SetTest(FindItemKind::Name, name.empty() ? std::nullopt
-                                                         : std::optional<std::string>(name));
+                SetTest(FindItemKind::Name,
+                        name.empty() ? std::nullopt : std::optional<std::string>(name));
             }
             return true;
         case kSizeBox:
@@ -457,7 +458,9 @@ class FindDialog {
             return;
         char sign = argument->empty() ? 0 : (*argument)[0];
         CheckDlgButton(m_dialog,
-                       sign == '+' ? controls.plus : sign == '-' ? controls.minus : controls.equal,
+                       sign == '+'   ? controls.plus
+                       : sign == '-' ? controls.minus
+                                     : controls.equal,
                        BST_CHECKED);
         std::string number = Unsigned(*argument);
         bool digits = !number.empty() && number[0] >= '0' && number[0] <= '9';
@@ -529,7 +532,8 @@ class FindDialog {
         char type[256] = {};
         SendDlgItemMessage(m_dialog, kFileTypesList, CB_GETLBTEXT, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(type));
-        AddListedTest(FindItemKind::Name, type, "FIND: No more than two file\nnames may be entered");
+        AddListedTest(FindItemKind::Name, type,
+                      "FIND: No more than two file\nnames may be entered");
     }
 
     void SearchPathOpened() {
@@ -562,7 +566,7 @@ class FindDialog {
     std::string m_directories; // as they stand in the Parameters box
     std::string m_currentDirectory;
     std::string m_newerDirectory;
-    int m_focus = 0;         // the list that has the focus, 0 for none
+    int m_focus = 0;          // the list that has the focus, 0 for none
     bool m_updating = false;  // the dialog writes the Parameters box
     bool m_reparsing = false; // the Parameters box is read back into the controls
 };

@@ -30,8 +30,8 @@ std::string Text(HWND dialog, int id) {
 }
 
 int IndexOf(HWND list, const char* entry, UINT findMessage = LB_FINDSTRINGEXACT) {
-    return static_cast<int>(SendMessage(list, findMessage, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(entry)));
+    return static_cast<int>(
+        SendMessage(list, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry)));
 }
 
 void DoubleClick(HWND dialog, int listId, const char* entry) {
@@ -226,10 +226,10 @@ class Cancelling : public ListingDialogs {
         WNDCLASS wc;
         wc.lpfnWndProc = CancellerProc;
         wc.hInstance = GetProgramInstance();
-        wc.lpszClassName = "Canceller";
+        wc.lpszClassName = "ListingCanceller";
         RegisterClass(&wc);
-        m_canceller = CreateWindow("Canceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                   GetProgramInstance(), nullptr);
+        m_canceller = CreateWindow("ListingCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                   nullptr, GetProgramInstance(), nullptr);
         m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0,
                                   0, 300, 200, nullptr);
         SetMainOutputWindow(m_output.get());
