@@ -187,7 +187,9 @@ constexpr OptionBox kOptionBoxes[] = {
 // "*.*"), three check boxes the options.
 class LsDialog : public UtilityDialog {
   public:
-    LsDialog() : UtilityDialog("ls", help::kLs) {}
+    LsDialog()
+        : UtilityDialog("ls", help::kLs,
+                        {kFileList, kFileListDirectory, DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY}) {}
 
   protected:
     bool OptionCommand(int id, WORD code) override {
@@ -215,8 +217,6 @@ class LsDialog : public UtilityDialog {
             m_options = "-" + m_options;
         UtilityDialog::ReadParameters(command);
     }
-
-    UINT ListAttributes() const override { return DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY; }
 
     // A directory opened in the list becomes the operand.
     void DirectoryListed() override {

@@ -30,6 +30,7 @@
 
 class CancelDlg;
 class FileArgScanner;
+class StageInput;
 class WStdIO;
 
 // The attribute mask of plain files for the file-name scanners (archive and
@@ -54,10 +55,20 @@ class StageOutput {
     // a write failed (reported once) or the run was told to stop.
     bool Write(std::string_view text);
     [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...);
+    // Hands what was written so far on to the file (or to the standard output
+    // of a command-line run), so that a reader sees it at once: for a loop that
+    // runs until it is stopped. False after a write error (reported once) or
+    // once the run was told to stop.
+    bool Flush();
     // Flushes and closes the file, reporting an error the close brings; answers
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();
     bool Failed() const { return m_failed; }
+    // Copies the rest of an input that nothing was read from into the output
+    // file inside the host, asking goOn between pieces; NotPossible when the
+    // two are not plain files or nothing can be copied this way (the caller
+    // copies blocks), Stopped when goOn said so or a write failed (reported).
+    HostCopy CopyInHost(StageInput& input, const std::function<bool()>& goOn);
     // The current output window's window (owner of progress dialogs); none
     // when there is no output window.
     HWND Window() const;
@@ -75,7 +86,8 @@ class StageOutput {
 class StageInput {
   public:
     // Opens a file for reading; none, after the failure message with the name
-    // ("Can't read NAME"), when it cannot be opened.
+    // ("Can't read NAME"; no message for a null format), when it cannot be
+    // opened.
     static std::unique_ptr<StageInput> Open(const std::string& name,
                                             const char* failureFormat = "Can't read %s");
 
@@ -88,7 +100,15 @@ class StageInput {
     // The next piece of the file, 256 KiB or what is left of a block that lines
     // were taken from; none at the end or after a read error (reported once).
     std::optional<std::string_view> NextBlock();
+    // The whole lines waiting, or those of the next block (see
+    // LineReader::NextLines); none at the end or after a read error (reported
+    // once).
+    std::optional<std::string_view> NextLines();
+    // Up to `most` whole lines in one piece (see LineReader::NextLines).
+    std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
+    // Something was read already.
+    bool Started() const { return m_reader.Started(); }
 
   private:
     StageInput(std::string name, FilePtr file);
@@ -132,6 +152,9 @@ class Stage {
     // and a cancel (or a stop) ends the loop. read answers false to end it.
     void ForEachInput(CancelDlg* progress, const char* progressFormat,
                       const std::function<bool(StageInput& input)>& read);
+    // The message ForEachInput gives a named file that cannot be opened, when
+    // the utility has one of its own ("Can't format %s"); "Can't read %s" else.
+    void SetNameFailureFormat(const char* format) { m_nameFailureFormat = format; }
 
     // Closes the output and answers the stage's result: 1 when every input was
     // read and every byte written, 0 after a read or write failure (already
@@ -144,6 +167,7 @@ class Stage {
     std::unique_ptr<StageInput> m_input;
     std::vector<std::string> m_names;
     std::unique_ptr<StageOutput> m_output;
+    const char* m_nameFailureFormat = "Can't read %s";
     bool m_failed = false;
 };
 
@@ -155,5 +179,5 @@ bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inp
 // Copies an input to the output block by block, polling the progress dialog
 // (if any) per block; false when the work must end (cancel, stop, or a failed
 // output). A read error ends only this input (it is reported and fails the
-// stage).
+// stage). A plain file copied into an output file is copied inside the host.
 bool CopyBlocks(StageInput& input, StageOutput& output, CancelDlg* progress);

@@ -4,7 +4,8 @@
 //
 // Rows are written with designated initialisers. In the expected texts, the
 // ini text, the link targets and the pattern, "{work}" stands for the row's
-// working directory (the current directory of the run). The run has TZ=UTC, so
+// working directory (the current directory of the run); in the expected
+// standard error "{tmpdir}" stands for the run's $TMPDIR. The run has TZ=UTC, so
 // file times written in a row and shown by a utility agree.
 #pragma once
 
