@@ -29,9 +29,9 @@
 #include "platform/dos_clock.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "utilities/file_types.h"
 #include "utilities/find_expression.h"
 #include "utilities/stage_io.h"
 
@@ -220,7 +220,6 @@ namespace {
 // Controls of the find dialog.
 constexpr int kFindParameters = 940;
 constexpr int kFilenameBox = 360;
-constexpr int kFileTypesList = 1260;
 constexpr int kSearchPathList = 240;
 constexpr int kSearchPathDirectory = 200;
 constexpr int kAddDirectoryButton = 150;
@@ -314,10 +313,7 @@ class FindDialog {
         SendDlgItemMessage(dialog, kFindParameters, EM_LIMITTEXT, 1024, 0);
         SendDlgItemMessage(dialog, kTimeBox, EM_LIMITTEXT, 5, 0);
         SetParameters("");
-        for (const auto& [key, value] : ReadProfileSection("FileTypes", "vesk.ini"))
-            SendDlgItemMessage(dialog, kFileTypesList, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(key.c_str()));
-        SendDlgItemMessage(dialog, kFileTypesList, CB_SETCURSEL, 0, 0);
+        FillFileTypes(GetDlgItem(dialog, kFileTypeCombo));
     }
 
     bool ListInto(int list, int label, UINT kinds, std::string request) {
@@ -367,7 +363,10 @@ class FindDialog {
         case kAddDirectoryButton:
             AddDirectory();
             return true;
-        case kFileTypesList:
+        case kAddTypeButton:
+            AddFileType();
+            return true;
+        case kFileTypeCombo:
             return ListCommand(id, code, CBN_SETFOCUS, CBN_KILLFOCUS, CBN_SELCHANGE);
         case kSearchPathList:
         case kNewerList:
@@ -401,7 +400,7 @@ class FindDialog {
     }
 
     void ListAction(int id) {
-        if (id == kFileTypesList)
+        if (id == kFileTypeCombo)
             FileTypeChosen();
         else if (id == kSearchPathList)
             SearchPathOpened();
@@ -512,6 +511,14 @@ class FindDialog {
         FocusEnd(GetDlgItem(m_dialog, kFindParameters));
     }
 
+    void AddFileType() {
+        HWND combo = GetDlgItem(m_dialog, kFileTypeCombo);
+        SendMessage(combo, CB_RESETCONTENT, 0, 0);
+        RunAddFileType(MessageOwner());
+        FillFileTypes(combo);
+        FocusEnd(GetDlgItem(m_dialog, kFindParameters));
+    }
+
     // A test of a kind added from a list: the first free one, or a beep and
     // a message when both are in use.
     void AddListedTest(FindItemKind kind, const std::string& argument, const char* full) {
@@ -526,11 +533,11 @@ class FindDialog {
     }
 
     void FileTypeChosen() {
-        LRESULT index = SendDlgItemMessage(m_dialog, kFileTypesList, CB_GETCURSEL, 0, 0);
+        LRESULT index = SendDlgItemMessage(m_dialog, kFileTypeCombo, CB_GETCURSEL, 0, 0);
         if (index < 0)
             return;
         char type[256] = {};
-        SendDlgItemMessage(m_dialog, kFileTypesList, CB_GETLBTEXT, static_cast<WPARAM>(index),
+        SendDlgItemMessage(m_dialog, kFileTypeCombo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(type));
         AddListedTest(FindItemKind::Name, type,
                       "FIND: No more than two file\nnames may be entered");

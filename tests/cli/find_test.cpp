@@ -117,19 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
               .expectedOut = kMid + kLow,
               .expectedStatus = 1,
               .expectedErr =
-                  "vesk: FIND:  More than two filenames\n specified.  Ignoring extras.\n"}),
+                  "vesk: FIND:  More than two filenames\\x0a specified.  Ignoring extras.\n"}),
         Tree({.name = "third_size_is_ignored_and_later_items_count",
               .line = "find -size 3 -size 10 -size 2000 -o -mtime +1000",
               .expectedOut = kDash + kMid,
               .expectedStatus = 1,
-              .expectedErr = "vesk: FIND:  More than two sizes\n specified.  Ignoring extras.\n"}),
+              .expectedErr = "vesk: FIND:  More than two sizes\\x0a specified.  Ignoring extras.\n"}),
         // The 18th item and the test after it are dropped: with no test left
         // every file is listed.
         Tree({.name = "eighteen_items",
               .line = "find ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( ( -size 3",
               .expectedOut = kDash + kLow + kMid + kTop,
               .expectedStatus = 1,
-              .expectedErr = "vesk: FIND: Too many command\nline options\n"}),
+              .expectedErr = "vesk: FIND: Too many command\\x0aline options\n"}),
         Tree({.name = "number_that_does_not_fit",
               .line = "find -size +9223372036854775808",
               .expectedStatus = 1,

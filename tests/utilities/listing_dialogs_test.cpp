@@ -6,6 +6,7 @@
 #include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
@@ -198,6 +199,26 @@ TEST_F(ListingDialogs, FindNewerFilesAreLimitedToTwo) {
     EXPECT_EQ(command, "find -newer a.c -newer " + Canonical("docs") + "/b.txt ");
     EXPECT_EQ(m_messages,
               std::vector<std::string>{"FIND: No more than two 'newer'\ncommands may be entered."});
+}
+
+// Choosing a file type adds a -name test; a third is refused.
+TEST_F(ListingDialogs, FindFileTypesAddNamesUpToTwo) {
+    for (const char* type : {"*.c", "*.h", "*.txt"})
+        WritePrivateProfileString("FileTypes", type, "", "vesk.ini");
+    std::string command = Run("find", FINDDLGPROC, [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, 1260);
+        for (const char* type : {"*.h", "*.txt", "*.c"}) {
+            SendMessage(combo, CB_SETCURSEL,
+                        static_cast<WPARAM>(IndexOf(combo, type, CB_FINDSTRING)), 0);
+            SendMessage(dialog, WM_COMMAND, 1260, MAKELONG(HwndToWord(combo), CBN_SELCHANGE));
+            TestPumpMessages();
+        }
+        SetFocus(GetDlgItem(dialog, IDOK));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "find -name *.h -name *.txt ");
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"FIND: No more than two file\nnames may be entered"});
 }
 
 // Cancelling: a window that cancels the progress dialog of a caption as soon
