@@ -116,6 +116,17 @@ TEST_F(ListingDialogs, CdOkNamesTheDirectoryReachedAndChangesNothingYet) {
     EXPECT_EQ(fs::current_path(), Canonical("docs"));
 }
 
+TEST_F(ListingDialogs, CdPathTypedInTheComboBoxIsTheCommand) {
+    std::string command = Run("cd", CDDLGPROC, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 300));
+        TestTypeText("docs/old");
+        TestPumpMessages();
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "cd docs/old");
+    EXPECT_EQ(fs::current_path(), Canonical());
+}
+
 TEST_F(ListingDialogs, CdToAMissingDirectoryKeepsTheOldOne) {
     EXPECT_EQ(CdRun("cd nosuch"), 0);
     EXPECT_EQ(m_messages, std::vector<std::string>{"Cannot change directory to nosuch"});
