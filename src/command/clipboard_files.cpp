@@ -64,7 +64,7 @@ std::optional<std::string> ClipboardToFile(HWND owner) {
         file = DosOpenFile(name, "wb");
     if (!file) {
         if (!name.empty())
-            std::remove(name.c_str());
+            DosDeleteFile(name);
         ShowError(owner, "Can't open clipboard file");
         return std::nullopt;
     }
@@ -72,7 +72,7 @@ std::optional<std::string> ClipboardToFile(HWND owner) {
     bool written = std::fwrite(text.Data(), 1, length, file.get()) == length;
     written = std::fclose(file.release()) == 0 && written;
     if (!written) {
-        std::remove(name.c_str());
+        DosDeleteFile(name);
         ShowError(owner, "Disk full");
         return std::nullopt;
     }
@@ -96,7 +96,7 @@ int FileToClipboard(HWND owner, const std::string& fileName) {
         ShowError(owner, "Not enough memory to transfer data to clipboard");
         return 0;
     }
-    {
+    if (!text.empty()) {
         LockedBlock data(block);
         std::memcpy(data.Data(), text.data(), text.size());
     }

@@ -5,14 +5,16 @@
 #include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
+#include "output/run_control.h"
 #include "output/wstdio.h"
+#include "platform/clipboard.h"
 #include "platform/dos_files.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -48,16 +50,46 @@ struct Stage : ParsedStage {
 
 void RemoveFile(std::string& name) {
     if (!name.empty())
-        std::remove(name.c_str());
+        DosDeleteFile(name);
     name.clear();
 }
 
-std::string ComposeRunText(const Executor& e, const Stage& stage) {
+// A temporary file's name as the argument scanner reads it back whole: in the
+// kind of quotes it does not hold when it holds a space, a quote or an
+// operator. None when it holds a space and both kinds of quote.
+std::optional<std::string> ScannableName(const std::string& name) {
+    if (name.find_first_of(" '\"<>|") == std::string::npos)
+        return name;
+    for (char quote : {'"', '\''})
+        if (name.find(quote) == std::string::npos)
+            return quote + name + quote;
+    if (name.find(' ') == std::string::npos && name[0] != '"' && name[0] != '\'')
+        return name;
+    return std::nullopt;
+}
+
+// A new temporary file for a pipe or the clipboard's text, with a name the run
+// text can carry; reported when none can be made.
+bool NewTemporaryFile(HWND owner, std::string& name) {
+    if (GetTempFileName(0, "CMD", 0, name) != 0) {
+        if (ScannableName(name))
+            return true;
+        RemoveFile(name);
+    }
+    ShowError(owner, "Cannot create a temporary file in %s", TemporaryDirectory().c_str());
+    return false;
+}
+
+// The run text: the stage text and its redirections, temporary names quoted
+// as the scanner needs them (typed names stay as typed).
+std::string ComposeRunText(const Stage& stage, bool inputTemporary) {
     std::string text = stage.text;
     if (stage.inputRedirected)
-        text += " < " + stage.inputName;
-    if (stage.outputRedirected || e.pipePending)
-        text += " > " + stage.outputName;
+        text += " < " + (inputTemporary ? *ScannableName(stage.inputName) : stage.inputName);
+    if (stage.outputRedirected || stage.pipe) {
+        bool outputTemporary = stage.pipe || stage.clipboardOutput;
+        text += " > " + (outputTemporary ? *ScannableName(stage.outputName) : stage.outputName);
+    }
     return text;
 }
 
@@ -96,8 +128,16 @@ void Abandon(Executor& e, Stage& stage) {
 int ExecuteCommandLine(HWND mainWindow, const char* text) {
     Executor& e = State();
     e.owner = mainWindow;
+    if (text == nullptr && StopRequested()) {
+        // The run was told to stop: no later stage runs.
+        if (e.pipePending)
+            RemoveFile(e.pipeFile);
+        e.pipePending = false;
+        return 0;
+    }
     if (text != nullptr) {
         // A new line replaces whatever line was held, with its unread pipe.
+        ClearStopRequest();
         if (e.pipePending)
             RemoveFile(e.pipeFile);
         e.line = text;
@@ -124,12 +164,29 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
         Abandon(e, stage);
         return 0;
     }
+    bool namesClipboard = (stage.inputRedirected && !readsPipe && stage.inputName == kClipboardOperand) ||
+                          (stage.outputRedirected && stage.outputName == kClipboardOperand);
+    if (namesClipboard && !HostClipboardAvailable()) {
+        ShowError(mainWindow, "No clipboard: no display");
+        Abandon(e, stage);
+        return 0;
+    }
     if (stage.pipe) {
-        GetTempFileName(0, "CMD", 0, e.pipeFile);
+        if (!NewTemporaryFile(mainWindow, e.pipeFile)) {
+            Abandon(e, stage);
+            return 0;
+        }
         stage.outputName = e.pipeFile;
         e.pipePending = true;
     }
-    if (stage.inputRedirected && stage.inputName == kClipboardOperand) {
+    if (stage.outputRedirected && stage.outputName == kClipboardOperand) {
+        if (!NewTemporaryFile(mainWindow, stage.outputName)) {
+            Abandon(e, stage);
+            return 0;
+        }
+        stage.clipboardOutput = true;
+    }
+    if (stage.inputRedirected && !readsPipe && stage.inputName == kClipboardOperand) {
         if (std::optional<std::string> file = ClipboardToFile(mainWindow)) {
             stage.inputName = *file;
             stage.clipboardInput = true;
@@ -138,16 +195,12 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
             stage.inputRedirected = false;
         }
     }
-    if (stage.outputRedirected && stage.outputName == kClipboardOperand) {
-        GetTempFileName(0, "CMD", 0, stage.outputName);
-        stage.clipboardOutput = true;
-    }
-    std::string runText = ComposeRunText(e, stage);
     const Utility* utility = FindUtility(CommandWord(stage.text));
     if (utility == nullptr) {
         Abandon(e, stage);
         return 0;
     }
+    std::string runText = ComposeRunText(stage, readsPipe || stage.clipboardInput);
 
     bool toScreen = utility->writesOutput == 1 && !stage.outputRedirected && !e.pipePending;
     std::unique_ptr<WStdIO> ownWindow;
@@ -158,7 +211,7 @@ int ExecuteCommandLine(HWND mainWindow, const char* text) {
     int result = utility->run(runText.c_str());
 
     if (ownWindow) {
-        if (ownWindow->LineCount() > 0)
+        if (ownWindow->Received())
             WStdIO::StayOpen(std::move(ownWindow));
         ownWindow.reset();
     } else if (toScreen && e.main != nullptr) {

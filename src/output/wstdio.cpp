@@ -189,14 +189,14 @@ int WStdIO::WinPrintf(const char* format, ...) {
     return Write(text);
 }
 
-// Every written text passes here. Complete lines are repainted during the
-// message dispatch that follows; a write that ends inside a line shows at once.
 void WStdIO::WriteSeparator() {
     if (m_window == nullptr) {
         PumpMessages();
         return;
     }
-    Put("\n", false);
+    if (!m_receiver)
+        Put("\n");
+    PumpMessages();
 }
 
 int WStdIO::Write(std::string_view text) {
@@ -204,19 +204,23 @@ int WStdIO::Write(std::string_view text) {
         PumpMessages();
         return -1;
     }
-    return Put(text, true);
+    m_received = m_received || !text.empty();
+    if (m_receiver)
+        m_receiver(text);
+    else
+        Put(text);
+    PumpMessages();
+    return static_cast<int>(text.size());
 }
 
-int WStdIO::Put(std::string_view text, bool echo) {
-    if (echo && m_echo)
-        m_echo(text);
+// Complete lines are repainted during the message dispatch that follows; a
+// write that ends inside a line shows at once.
+void WStdIO::Put(std::string_view text) {
     m_ring->PutText(text);
     if ((text.empty() || text.back() != '\n') && IsShowing()) {
         InvalidateRect(m_window, nullptr, FALSE);
         UpdateWindow(m_window);
     }
-    PumpMessages();
-    return static_cast<int>(text.size());
 }
 
 void WStdIO::PumpMessages() {
@@ -284,7 +288,21 @@ void WStdIO::SetHorizontalBar(int maximum, int position) {
     }
 }
 
+void WStdIO::CatchUpScrollBars() {
+    if (m_unscrolledLines > 0) {
+        int maximum = std::max(0, static_cast<int>(LineCount()) - m_rowsShown);
+        SetVerticalBar(maximum, std::min(m_verticalPosition + m_unscrolledLines, maximum));
+        m_unscrolledLines = 0;
+    }
+    if (m_longestColumnGrew && m_ring != nullptr) {
+        SetHorizontalBar(std::max(0, m_ring->LongestColumn() - m_columnsShown),
+                         m_horizontalPosition);
+        m_longestColumnGrew = false;
+    }
+}
+
 void WStdIO::FitScrollRanges() {
+    CatchUpScrollBars();
     int lines = static_cast<int>(LineCount());
     int longest = m_ring ? m_ring->LongestColumn() : 0;
     int verticalMaximum = std::max(0, lines - m_rowsShown);
@@ -322,6 +340,7 @@ void WStdIO::OnSize(int width, int height) {
 // of its width.
 void WStdIO::OnPaint() {
     m_repaintAsked = false;
+    CatchUpScrollBars();
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(m_window, &ps);
     if (m_ring != nullptr) {
@@ -347,6 +366,7 @@ void WStdIO::OnPaint() {
 // bar follows its thumb while it is dragged; the horizontal one moves when the
 // thumb is let go.
 void WStdIO::OnScroll(int bar, WPARAM code, int thumb) {
+    CatchUpScrollBars();
     bool vertical = bar == SB_VERT;
     int position = vertical ? m_verticalPosition : m_horizontalPosition;
     int maximum = vertical ? m_verticalMaximum : m_horizontalMaximum;
@@ -406,14 +426,11 @@ void WStdIO::LineDropped() {
 // further, up to the last: a window scrolled to the bottom keeps showing the
 // newest lines.
 void WStdIO::LineEnded() {
-    int lines = static_cast<int>(LineCount());
-    if (lines > m_rowsShown) {
-        int maximum = lines - m_rowsShown;
-        SetVerticalBar(maximum, std::min(m_verticalPosition + 1, maximum));
-    }
+    if (static_cast<int>(LineCount()) > m_rowsShown)
+        ++m_unscrolledLines;
     RepaintLater(FALSE);
 }
 
 void WStdIO::LongestColumnGrew() {
-    SetHorizontalBar(std::max(0, m_ring->LongestColumn() - m_columnsShown), m_horizontalPosition);
+    m_longestColumnGrew = true;
 }

@@ -5,7 +5,8 @@
 // queue that nothing reads back.
 //
 // Every write also dispatches the waiting window messages, so the interface
-// stays live while a utility runs. The user may close an independent output
+// stays live while a utility runs; the scroll bars follow the text when the
+// window is painted, not on every line. The user may close an independent output
 // window at any time; later writes to its object only dispatch messages and
 // return -1.
 #pragma once
@@ -14,6 +15,7 @@
 #include "output/text_ring.h"
 #include "platform/win_types.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -23,10 +25,10 @@ LRESULT WSTDIOWINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 class WStdIO final : private TextRingListener {
   public:
-    // Receives every text written with Printf or WinPrintf, as formatted, before
-    // the window interprets it (the command-line run copies it to standard
-    // output). Writes to a window that is gone do not reach it.
-    using Echo = std::function<void(std::string_view text)>;
+    // Takes every text written with Write, Printf or WinPrintf, as formatted,
+    // in the window's place (the command-line run's hidden window sends it to
+    // standard output). Writes to a window that is gone do not reach it.
+    using Receiver = std::function<void(std::string_view text)>;
 
     // Window styles of the two kinds of output window.
     static constexpr DWORD kEmbeddedStyle =
@@ -53,6 +55,8 @@ class WStdIO final : private TextRingListener {
     bool Created() const { return m_created; }
     // The window; none once it has been destroyed.
     HWND Window() const { return m_window; }
+    // Some text was written to the window, a line without its line end included.
+    bool Received() const { return m_received; }
     // Complete lines held; 0 once the window is gone.
     std::size_t LineCount() const { return m_ring ? m_ring->LineCount() : 0; }
     // The store, while the window exists.
@@ -70,13 +74,21 @@ class WStdIO final : private TextRingListener {
     static void PumpMessages();
     // Shrinks the text ring of the live window (see TextRing::SetBufferSize).
     void SetBufferSize(WORD n);
-    // Sets (or, with none, removes) the receiver of every written text.
-    void SetEcho(Echo echo) { m_echo = std::move(echo); }
-    // Writes text as it is, every byte (a command-line run copies it to its
-    // standard output); answers its length, or -1 when the window is gone.
+    // Sends every written text to the receiver instead of keeping and showing
+    // it; with none, the window keeps its text again. When the receiver
+    // writes to a host stream, that stream is named too: a utility may copy a
+    // file into it inside the host (after which it writes through the window
+    // again).
+    void DivertTo(Receiver receiver, std::FILE* stream = nullptr) {
+        m_receiver = std::move(receiver);
+        m_divertedStream = m_receiver ? stream : nullptr;
+    }
+    std::FILE* DivertedStream() const { return m_divertedStream; }
+    // Writes text as it is, every byte; answers its length, or -1 when the
+    // window is gone.
     int Write(std::string_view text);
     // Ends the output of a command with the empty line that keeps commands
-    // apart on screen; it is for the screen only and never echoed.
+    // apart on screen; it is for the screen only and never diverted.
     void WriteSeparator();
 
   private:
@@ -84,13 +96,15 @@ class WStdIO final : private TextRingListener {
 
     WStdIO() = default;
 
-    int Put(std::string_view text, bool echo);
+    void Put(std::string_view text);
     void FreeBuffers();
     void RepaintLater(BOOL erase);
     bool IsShowing() const;
     void SetVerticalBar(int maximum, int position);
     void SetHorizontalBar(int maximum, int position);
     void FitScrollRanges();
+    // Brings the scroll bars up to the lines that ended since they were last set.
+    void CatchUpScrollBars();
 
     void OnCreate(HWND hwnd);
     void OnDestroy();
@@ -107,10 +121,12 @@ class WStdIO final : private TextRingListener {
     bool m_created = false;
     bool m_ownedByWindow = false; // left to the user: deleted when the window goes
     bool m_repaintAsked = false;  // the whole window waits to be repainted
+    bool m_received = false;
     HWND m_window = nullptr;
     std::unique_ptr<TextRing> m_ring;
     std::unique_ptr<CharQueue> m_keyboard;
-    Echo m_echo;
+    Receiver m_receiver;
+    std::FILE* m_divertedStream = nullptr;
     int m_characterWidth = 1;
     int m_lineHeight = 1;
     int m_columnsShown = 0;
@@ -119,4 +135,8 @@ class WStdIO final : private TextRingListener {
     int m_horizontalPosition = 0;
     int m_verticalMaximum = 0;
     int m_verticalPosition = 0;
+    // Lines that ended, beyond the rows shown, since the bars were last set:
+    // the bars follow them when the window is painted, sized or scrolled.
+    int m_unscrolledLines = 0;
+    bool m_longestColumnGrew = false;
 };

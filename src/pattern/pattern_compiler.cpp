@@ -22,13 +22,15 @@ int HexValue(char c) {
 } // namespace
 
 PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const char* pattern,
-                             bool foldCase) {
+                             CompileOptions options) {
     try {
-        SequenceNode tree(0, foldCase);
+        SequenceNode tree(0, options);
         const char* cursor = pattern;
         const PatternStatus status = tree.ParseSequence(cursor, '\0');
         if (status != PAT_OK)
             return status;
+        if (options.anyMatch)
+            tree.PreferFewestRepetitions();
         // The program is allocated once at its final size: the words, then the
         // success instruction.
         const std::size_t size = tree.CodeSize() + 1;

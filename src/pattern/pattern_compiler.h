@@ -20,16 +20,26 @@
 
 using ClassBitmap = std::array<std::uint8_t, 32>;
 
+// How a pattern is compiled.
+struct CompileOptions {
+    // The program is made for text lowered to ASCII lower case and finds what
+    // the pattern finds in either case: every literal letter becomes lower
+    // case, and a class holds the lower case of each letter it names before
+    // `~` negates it (so `[~A]` takes neither `a` nor `A`). Escapes keep their
+    // meaning: `\x41` stands for `A`, and so for `a` in a lowered text.
+    bool foldCase = false;
+    // The program only has to tell whether a text holds a match, not which
+    // one: where that leaves the texts that match as they are, `@` and `#`
+    // try the fewest repetitions first, as `*` and `+` do, so a search stops
+    // at the first way a match can end instead of running to the end of the
+    // text and coming back.
+    bool anyMatch = false;
+};
+
 // Compiles a NUL-terminated pattern. On PAT_OK the caller receives the new
 // program; on PAT_SYNTAX or PAT_NO_MEMORY program is left as it was.
-//
-// With foldCase the program is made for text lowered to ASCII lower case and
-// finds what the pattern finds in either case: every literal letter becomes
-// lower case, and a class holds the lower case of each letter it names before
-// `~` negates it (so `[~A]` takes neither `a` nor `A`). Escapes keep their
-// meaning: `\x41` stands for `A`, and so for `a` in a lowered text.
 PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const char* pattern,
-                             bool foldCase = false);
+                             CompileOptions options = {});
 
 // ASCII lower case.
 inline unsigned char LowerCase(unsigned char c) {

@@ -9,7 +9,9 @@
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,18 @@ void PlatformShutdown() {
         HandClipboardToKeeper();
     layer::DestroyAll();
     g_application.reset();
+}
+
+void HoldClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
 }
 
 HINSTANCE GetProgramInstance() {

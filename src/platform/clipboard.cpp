@@ -1,5 +1,6 @@
 // Global memory blocks and the clipboard.
 #include "platform/clipboard.h"
+#include "platform/testing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,6 +29,8 @@ ClipboardState& State() {
     static ClipboardState state;
     return state;
 }
+
+bool g_processClipboardServes = false;
 
 QString HostText() {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -119,4 +122,13 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL handle) {
                            QClipboard::Clipboard);
     delete block;
     return handle;
+}
+
+bool HostClipboardAvailable() {
+    return g_processClipboardServes ||
+           QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void TestLetProcessClipboardServe(bool on) {
+    g_processClipboardServes = on;
 }

@@ -39,3 +39,7 @@ void HandClipboardToKeeper();
 // writes one byte to standard output once it owns it, and serves it until
 // another program takes it over. Answers the exit status.
 int KeepClipboardText();
+
+// Whether there is a host clipboard: none without a display (the offscreen
+// platform), where the text would live and die with the process.
+bool HostClipboardAvailable();

@@ -3,9 +3,11 @@
 #include "platform/dos_clock.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_find.h"
+#include "platform/temp_dir.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <random>
@@ -19,14 +21,6 @@ namespace {
 // every host call then refuses).
 std::string HostPath(std::string_view name) {
     return DosResolveName(name).value_or("");
-}
-
-std::string TemporaryDirectory() {
-    const char* value = std::getenv("TMPDIR");
-    struct stat info {};
-    if (value != nullptr && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode))
-        return value;
-    return "/tmp";
 }
 
 std::string TemporaryName(const std::string& directory, LPCSTR prefix, UINT number) {
@@ -44,7 +38,73 @@ UINT NewNumber() {
     return number;
 }
 
+// The open flags of an fopen mode ("r", "w", "a", with "+" and "b").
+int OpenFlags(const char* mode) {
+    bool update = std::strchr(mode, '+') != nullptr;
+    int access = update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int creation = mode[0] == 'w' ? O_CREAT | O_TRUNC : mode[0] == 'a' ? O_CREAT | O_APPEND : 0;
+    return access | creation | O_CLOEXEC;
+}
+
+// A temporary file the layer made is opened without following a link that
+// was put in its place meanwhile.
+FilePtr OpenTemporaryFile(const std::string& path, const char* mode) {
+    int fd = open(path.c_str(), OpenFlags(mode) | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    FilePtr file(fdopen(fd, mode));
+    if (!file)
+        close(fd);
+    return file;
+}
+
 } // namespace
+
+bool DosWriteThrough(std::FILE* stream, std::string_view bytes) {
+    if (std::fflush(stream) != 0)
+        return false;
+    int fd = fileno(stream);
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
+                         const std::function<bool()>& goOn) {
+    int in = fileno(from);
+    int out = fileno(to);
+    struct stat source {};
+    struct stat target {};
+    // Files of the kernel's own file systems claim no size (or a page) and
+    // cannot be copied this way: they are read.
+    if (fstat(in, &source) != 0 || fstat(out, &target) != 0 || !S_ISREG(source.st_mode) ||
+        !S_ISREG(target.st_mode) || source.st_size == 0)
+        return HostCopy::NotPossible;
+    for (bool first = true;; first = false) {
+        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, piece, 0);
+        if (copied < 0 || (copied == 0 && first))
+            return HostCopy::NotPossible;
+        if (copied == 0)
+            return HostCopy::Done;
+        if (!goOn())
+            return HostCopy::Stopped;
+    }
+}
+
+std::string TemporaryDirectory() {
+    const char* value = std::getenv("TMPDIR");
+    struct stat info {};
+    if (value != nullptr && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode))
+        return value;
+    return "/tmp";
+}
 
 bool DosMakeDirectory(std::string_view name) {
     return mkdir(HostPath(name).c_str(), 0777) == 0;
@@ -55,7 +115,11 @@ bool DosRemoveDirectory(std::string_view name) {
 }
 
 bool DosDeleteFile(std::string_view name) {
-    return unlink(HostPath(name).c_str()) == 0;
+    std::string path = HostPath(name);
+    if (unlink(path.c_str()) != 0)
+        return false;
+    ForgetTemporaryPath(path);
+    return true;
 }
 
 bool DosIsLink(std::string_view name) {
@@ -139,7 +203,11 @@ FilePtr DosOpenFile(std::string_view name, const char* mode) {
         return nullptr;
     }
     std::optional<std::string> path = DosResolveName(name);
-    return FilePtr(path ? std::fopen(path->c_str(), mode) : nullptr);
+    if (!path)
+        return nullptr;
+    if (IsTemporaryPath(*path))
+        return OpenTemporaryFile(*path, mode);
+    return FilePtr(std::fopen(path->c_str(), mode));
 }
 
 UINT GetTempFileName(BYTE, LPCSTR prefix, UINT unique, std::string& tempFileName) {
@@ -150,6 +218,7 @@ UINT GetTempFileName(BYTE, LPCSTR prefix, UINT unique, std::string& tempFileName
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);
+            NoteTemporaryPath(name);
             tempFileName = name;
             return number;
         }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@
 bool DosMakeDirectory(std::string_view name);
 // Removes an empty directory (never a link to one).
 bool DosRemoveDirectory(std::string_view name);
-// Deletes a file or a link itself (never a directory).
+// Deletes a file or a link itself (never a directory); a temporary file is
+// forgotten once it is gone.
 bool DosDeleteFile(std::string_view name);
 // True when the name itself is a symbolic link.
 bool DosIsLink(std::string_view name);
@@ -50,8 +52,24 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen for a typed name. Text mode is byte-exact on the host. A mode that
-// writes refuses a read-only file (errno EACCES).
+// writes refuses a read-only file (errno EACCES). A temporary file the layer
+// made is opened without following links.
 FilePtr DosOpenFile(std::string_view name, const char* mode);
+
+// Writes a large piece straight to a stream's file: what the stream holds is
+// flushed first, then every byte goes out with the host's own write calls (no
+// copy through the stream's buffer). False, with errno set, on a write error.
+bool DosWriteThrough(std::FILE* stream, std::string_view bytes);
+
+// Copies the rest of one stream's file to the end of another's inside the host,
+// without passing the bytes through the program, a piece of `piece` bytes at a
+// time, calling goOn between pieces (false stops the copy). Neither stream
+// may hold buffered bytes of its own. NotPossible when the host cannot copy
+// these two files this way or an error came: the caller then goes on by
+// reading and writing from where the copy stopped (and meets the error there).
+enum class HostCopy { Done, Stopped, NotPossible };
+HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
+                         const std::function<bool()>& goOn);
 
 // Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,
 // with mode 0600 and never through a symbolic link. Its name is "~", the first
@@ -61,3 +79,6 @@ FilePtr DosOpenFile(std::string_view name, const char* mode);
 // made. The drive is not used: temporary files always go to the host's
 // temporary directory.
 UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, std::string& tempFileName);
+// The directory temporary files go to: $TMPDIR when it names a directory by
+// an absolute path, else /tmp.
+std::string TemporaryDirectory();

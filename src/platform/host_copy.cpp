@@ -115,6 +115,11 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
+std::int64_t RawFile::CopyInHost(RawFile& source, std::size_t size) {
+    ssize_t count = copy_file_range(source.m_fd, nullptr, m_fd, nullptr, size, 0);
+    return count > 0 ? count : 0;
+}
+
 bool RawFile::TakeModeAndTime(const RawFile& source) {
     struct stat info {};
     if (fstat(source.m_fd, &info) != 0)

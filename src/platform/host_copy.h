@@ -36,6 +36,12 @@ class RawFile {
     std::int64_t Read(char* buffer, std::size_t size);
     // Writes every byte, going on after a partial write.
     bool Write(const char* data, std::size_t size);
+    // Moves up to size bytes from the source's position to this file's inside
+    // the host, without passing them through the program. 0 when it moved
+    // nothing: the source is at its end, or the host cannot do it for these
+    // files; the caller then goes on with Read and Write, which also meet
+    // any real error.
+    std::int64_t CopyInHost(RawFile& source, std::size_t size);
     // Gives this file the permission bits (set-id bits aside) and the
     // modification time of another open file.
     bool TakeModeAndTime(const RawFile& source);

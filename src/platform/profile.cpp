@@ -244,16 +244,11 @@ std::string WriteTarget(const std::string& path) {
 }
 
 bool WriteProfile(const std::string& file, const ProfileText& profile) {
-    std::string path = ProfileFilePath(file);
     if (file.find('/') == std::string::npos) {
         std::error_code error;
         fs::create_directories(SettingsDirectory(), error);
     }
-    std::string target = WriteTarget(path);
-    struct stat info {};
-    mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-    TemporaryFile temporary(target);
-    return temporary.WriteAll(profile.Text(), mode) && temporary.ReplaceTarget(target);
+    return ReplaceFileText(ProfileFilePath(file), profile.Text());
 }
 
 std::optional<std::string> FindValue(const std::string& section, const std::string& key,
@@ -378,4 +373,12 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
     ProfileText profile(ProfileFilePath(file));
     std::optional<std::size_t> header = profile.FindSection(section);
     return header ? profile.Entries(*header) : std::vector<std::pair<std::string, std::string>>();
+}
+
+bool ReplaceFileText(const std::string& path, const std::string& text) {
+    std::string target = WriteTarget(path);
+    struct stat info {};
+    mode_t mode = stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    TemporaryFile temporary(target);
+    return temporary.WriteAll(text, mode) && temporary.ReplaceTarget(target);
 }

@@ -45,6 +45,12 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
 // when the file cannot be written.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
+// Writes a whole text to a new file beside the path and renames it into the
+// path's place (a link's target is replaced, the link stays), so a failed
+// write leaves the old file whole. Answers false when the text could not be
+// written.
+bool ReplaceFileText(const std::string& path, const std::string& text);
+
 // Every key of a section with its value, in file order (empty when the file or
 // the section is missing).
 std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& section,

@@ -24,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 // The host is asked for its events at most this often while the program polls
 // with PeekMessage; an empty queue then costs next to nothing.
 constexpr auto kHostPollInterval = std::chrono::milliseconds(4);
+// Reading the clock costs more than the rest of an empty PeekMessage, so it is
+// read only every so many calls. The stride adapts to the caller's pace: it
+// doubles while reads come much closer together than the interval and halves
+// while they come further apart, up to this many calls.
+constexpr unsigned kMaxClockStride = 4096;
 
 struct KeyRecord {
     unsigned id = 0;
@@ -36,6 +41,9 @@ struct Queue {
     bool quitPosted = false;
     int quitCode = 0;
     Clock::time_point lastHostPoll;
+    Clock::time_point lastClockRead;
+    unsigned clockStride = 1;
+    unsigned callsUntilClockRead = 1;
     std::array<KeyRecord, 256> keys;
     unsigned nextKeyId = 1;
     bool replaying = false;
@@ -212,6 +220,22 @@ void PollHost() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Whether the host is due to be polled; most calls answer without the clock.
+bool HostPollDue() {
+    Queue& q = Q();
+    if (--q.callsUntilClockRead > 0)
+        return false;
+    Clock::time_point now = Clock::now();
+    Clock::duration sinceRead = now - q.lastClockRead;
+    q.lastClockRead = now;
+    if (sinceRead < kHostPollInterval / 4 && q.clockStride < kMaxClockStride)
+        q.clockStride *= 2;
+    else if (sinceRead > kHostPollInterval && q.clockStride > 1)
+        q.clockStride /= 2;
+    q.callsUntilClockRead = q.clockStride;
+    return now - q.lastHostPoll >= kHostPollInterval;
+}
+
 } // namespace
 
 namespace layer {
@@ -290,7 +314,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     CollectGarbage();
     Queue& q = Q();
     if (q.messages.empty() && !q.quitPosted) {
-        if (Clock::now() - q.lastHostPoll < kHostPollInterval)
+        if (!HostPollDue())
             return FALSE;
         PollHost();
     }

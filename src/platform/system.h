@@ -19,6 +19,10 @@ enum class DisplayMode {
 bool PlatformStartup(int& argc, char** argv, DisplayMode mode);
 // Releases every window and object of the layer; the last call of a run.
 void PlatformShutdown();
+// Standard input, output or error that the program was started without is
+// held by /dev/null opened for reading: no file the program opens takes its
+// place, and a write to a closed output still fails.
+void HoldClosedStandardStreams();
 
 HINSTANCE GetProgramInstance();
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MessageBoxCall {
     HWND owner = nullptr;
@@ -18,6 +19,9 @@ struct MessageBoxCall {
 
 // While a hook is set, MessageBox shows nothing and returns the hook's answer.
 void SetMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+// Lets the process's own clipboard stand in for the host's on the offscreen
+// platform (see HostClipboardAvailable).
+void TestLetProcessClipboardServe(bool on);
 
 // Host input to the window that has the focus, as the user types it. The keys
 // arrive through the message queue; pump or run a loop to have them handled.
@@ -42,3 +46,12 @@ bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
+
+// Host printers for a test, in place of the print system's (the "PDF"
+// printer stays): each prints its jobs as PDF files "DIRECTORY/NAME-N.pdf",
+// N counting its jobs from 1. An empty list brings back the print system's.
+struct TestHostPrinter {
+    std::string name;
+    std::string directory;
+};
+void TestSetHostPrinters(std::vector<TestHostPrinter> printers, std::string defaultName);

@@ -64,6 +64,7 @@ struct Shell {
     bool permanentHistory = false;
     std::unique_ptr<WStdIO> output;
     void (*writeOutput)(const char*, std::size_t) = nullptr;
+    std::FILE* outputStream = nullptr;
 };
 
 Shell& S() {
@@ -145,7 +146,7 @@ void PlaceCommandLineBar(HWND hwnd) {
                boxRect.bottom - boxRect.top, TRUE);
 }
 
-void EchoToStandardOutput(std::string_view text) {
+void WriteToStandardOutput(std::string_view text) {
     if (S().writeOutput != nullptr)
         S().writeOutput(text.data(), text.size());
 }
@@ -166,10 +167,12 @@ void CreateOutputWindow(HWND hwnd) {
         S().output.reset();
         return;
     }
-    SetClassWord(S().output->Window(), GCW_HICON,
-                 reinterpret_cast<LONG_PTR>(LoadIcon(S().instance, "VeskIcon")));
+    // A command-line run shows no window: its windows need no icon.
     if (S().startedWithCommandLine)
-        S().output->SetEcho(EchoToStandardOutput);
+        S().output->DivertTo(WriteToStandardOutput, S().outputStream);
+    else
+        SetClassWord(S().output->Window(), GCW_HICON,
+                     reinterpret_cast<LONG_PTR>(LoadIcon(S().instance, "VeskIcon")));
     SetMainOutputWindow(S().output.get());
 }
 
@@ -449,7 +452,8 @@ void OnClose(HWND hwnd) {
             WriteHistory(HistoryLines());
     }
     CloseHelp(hwnd);
-    SetClassWord(hwnd, GCW_HICON, s.oldIcon);
+    if (!s.startedWithCommandLine)
+        SetClassWord(hwnd, GCW_HICON, s.oldIcon);
     SetMainOutputWindow(nullptr);
     s.output.reset();
     DestroyWindow(hwnd);
@@ -489,8 +493,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPCSTR commandLine, int show) {
     HWND main = CreateMainWindow(nullptr, StoredStyle());
     if (main == nullptr)
         return 1;
-    s.oldIcon =
-        SetClassWord(main, GCW_HICON, reinterpret_cast<LONG_PTR>(LoadIcon(instance, "VeskIcon")));
+    if (!s.startedWithCommandLine)
+        s.oldIcon = SetClassWord(main, GCW_HICON,
+                                 reinterpret_cast<LONG_PTR>(LoadIcon(instance, "VeskIcon")));
     if (s.startedWithCommandLine) {
         SetNewWindow(false);
         EnableMessages(false);
@@ -526,8 +531,10 @@ bool TranslateMainWindowMessage(MSG& msg) {
     return IsDialogMessage(current, &msg) != FALSE;
 }
 
-void SetCommandLineOutput(void (*write)(const char* text, std::size_t length)) {
+void SetCommandLineOutput(void (*write)(const char* text, std::size_t length),
+                          std::FILE* stream) {
     S().writeOutput = write;
+    S().outputStream = stream;
 }
 
 HWND CreateMainWindow(HWND existing, WindowStyle style) {

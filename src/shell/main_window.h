@@ -5,6 +5,8 @@
 // with the utility list, the file list and the redirection buttons.
 #pragma once
 
+#include <cstdio>
+
 #include "platform/win_types.h"
 #include "shell/settings.h"
 
@@ -19,8 +21,10 @@ class WStdIO;
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPCSTR commandLine, int show);
 
 // Writes what the hidden output window of a command-line run receives (the
-// command-line run's standard output).
-void SetCommandLineOutput(void (*write)(const char* text, std::size_t length));
+// command-line run's standard output), and the stream it writes to (which a
+// utility may copy a file into inside the host).
+void SetCommandLineOutput(void (*write)(const char* text, std::size_t length),
+                          std::FILE* stream);
 
 // Makes the main window in a style; an existing window in another style is
 // replaced (it hides and destroys itself), one in the same style is kept.

@@ -3,40 +3,78 @@
 #include "command/executor.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
+#include "output/run_control.h"
 #include "output/wstdio.h"
+#include "platform/dos_files.h"
 #include "platform/system.h"
+#include "platform/temp_dir.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/tool_options.h"
 #include "utilities/utility_rows.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <cstring>
 #include <string>
 
 namespace {
 
-bool g_outputGone = false;
+// Standard output is written in large pieces; a piece at least this large
+// goes straight out.
+constexpr std::size_t kStandardOutputBuffer = 256 * 1024;
+constexpr std::size_t kWriteThroughSize = 64 * 1024;
+
+bool g_outputFailed = false;
+bool g_readerGone = false;
 bool g_messageReported = false;
 
-// A reader that went away ends the output quietly: the hidden window is asked
-// to close (not in the middle of its own write), so the utility's further
-// output is dropped and the line comes to its end.
+// A write error on standard output is reported once and stops the run; a
+// reader that went away stops it quietly.
+void StandardOutputFailed(int error) {
+    if (g_outputFailed)
+        return;
+    g_outputFailed = true;
+    g_readerGone = error == EPIPE;
+    RequestStop();
+    if (!g_readerGone)
+        ShowError(MessageOwner(), "Can't write standard output: %s", std::strerror(error));
+}
+
 void WriteStandardOutput(const char* text, std::size_t length) {
-    if (g_outputGone)
+    if (g_outputFailed)
         return;
-    if (std::fwrite(text, 1, length, stdout) == length)
-        return;
-    g_outputGone = true;
-    if (WStdIO* window = MainOutputWindow())
-        PostMessage(window->Window(), WM_CLOSE, 0, 0);
+    errno = 0;
+    bool written = length >= kWriteThroughSize
+                       ? DosWriteThrough(stdout, std::string_view(text, length))
+                       : std::fwrite(text, 1, length, stdout) == length;
+    if (!written)
+        StandardOutputFailed(errno);
+}
+
+// A message is one line: its control characters are shown escaped, so that
+// a file name never drives the terminal.
+std::string Escaped(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 // Any message reported on the way makes the run's status 1.
 void WriteMessage(const std::string& text) {
     g_messageReported = true;
-    std::fprintf(stderr, "vesk: %s\n", text.c_str());
+    std::fprintf(stderr, "vesk: %s\n", Escaped(text).c_str());
 }
 
 std::string JoinArguments(int argc, char** argv) {
@@ -49,9 +87,18 @@ std::string JoinArguments(int argc, char** argv) {
     return line;
 }
 
+void PrepareCommandLineRun() {
+    std::signal(SIGPIPE, SIG_IGN);
+    RemoveTemporaryPathsOnSignals();
+    std::setvbuf(stdout, nullptr, _IOFBF, kStandardOutputBuffer);
+    SetMessageSink(WriteMessage);
+    SetCommandLineOutput(WriteStandardOutput, stdout);
+}
+
 } // namespace
 
 int VeskMain(int argc, char** argv) {
+    HoldClosedStandardStreams();
     if (std::optional<int> status = RunToolOption(argc, argv))
         return *status;
     bool commandLine = argc > 1;
@@ -65,16 +112,19 @@ int VeskMain(int argc, char** argv) {
     // A file size limit fails the write that meets it (reported, and a
     // partial copy removed) instead of ending the program in the middle.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (commandLine) {
-        std::signal(SIGPIPE, SIG_IGN);
-        SetMessageSink(WriteMessage);
-        SetCommandLineOutput(WriteStandardOutput);
-    }
+    if (commandLine)
+        PrepareCommandLineRun();
     int status = WinMain(GetProgramInstance(), nullptr, line.c_str(), SW_SHOWNORMAL);
+    if (commandLine) {
+        errno = 0;
+        if (std::fflush(stdout) != 0)
+            StandardOutputFailed(errno);
+    }
     PlatformShutdown();
-    if (commandLine && std::fflush(stdout) != 0 && !g_outputGone)
-        status = 1;
-    if (commandLine && g_messageReported && status == 0)
+    // A reader that went away ends the run with no failure of its own.
+    if (commandLine && g_readerGone)
+        status = 0;
+    if (commandLine && g_messageReported)
         status = 1;
     return status;
 }

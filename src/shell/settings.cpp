@@ -106,9 +106,9 @@ void WriteHistory(const std::vector<std::string>& lines) {
     std::string path = ProgramFilePath(kHistoryFile);
     std::string directory = path.substr(0, path.find_last_of('/'));
     DosMakeDirectory(directory);
-    FilePtr file = DosOpenFile(path, "w");
-    if (!file)
-        return;
+    std::string text;
     for (const std::string& line : lines)
-        std::fprintf(file.get(), "%s\n", line.c_str());
+        text += line + "\n";
+    // Replaced whole, never emptied in place: a failed write keeps the old list.
+    ReplaceFileText(path, text);
 }

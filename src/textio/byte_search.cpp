@@ -122,11 +122,19 @@ std::size_t CountByte(const char* begin, const char* end, char c) {
     std::size_t count = 0;
     const char* at = begin;
 #if defined(__SSE2__)
+    // Each byte lane counts its matches, up to 255 steps of 16 bytes, before
+    // the lanes are summed: one compare and one subtraction per 16 bytes.
     const __m128i wanted = _mm_set1_epi8(c);
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        count += static_cast<std::size_t>(
-            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))));
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        const char* stop = at + 16 * std::min<std::ptrdiff_t>(255, (end - at) / 16);
+        __m128i lanes = zero;
+        for (; at < stop; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
     }
 #endif
     return count + static_cast<std::size_t>(std::count(at, end, c));

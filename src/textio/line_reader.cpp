@@ -29,6 +29,23 @@ std::optional<std::string_view> LineReader::Next() {
     }
 }
 
+std::optional<std::string_view> LineReader::NextLines(std::size_t most, std::size_t& taken) {
+    taken = 0;
+    std::optional<std::string_view> first = Next();
+    if (!first)
+        return std::nullopt;
+    taken = 1;
+    std::size_t begin = static_cast<std::size_t>(first->data() - m_buffer.data());
+    while (taken < most) {
+        const void* feed = std::memchr(m_buffer.data() + m_scanned, '\n', m_end - m_scanned);
+        if (feed == nullptr)
+            break;
+        m_begin = m_scanned = static_cast<const char*>(feed) - m_buffer.data() + 1;
+        ++taken;
+    }
+    return std::string_view(m_buffer.data() + begin, m_begin - begin);
+}
+
 std::optional<std::string_view> LineReader::NextBlock() {
     if (m_begin == m_end && (m_atEnd || !ReadMore()))
         return std::nullopt;
@@ -70,6 +87,7 @@ bool LineReader::ReadMore() {
     m_scanned = m_end = kept;
     if (m_buffer.size() - kept < kBlockSize)
         m_buffer.resize(std::max(2 * m_buffer.size(), kept + kBlockSize));
+    m_started = true;
     std::size_t count = std::fread(m_buffer.data() + kept, 1, m_buffer.size() - kept, m_stream);
     m_end += count;
     if (count == 0) {

@@ -32,7 +32,13 @@ class LineReader {
     // that a search can run over many lines at once. Valid until the next call;
     // none at the end or on a read error.
     std::optional<std::string_view> NextLines();
+    // Up to `most` whole lines that follow one another, as one piece (at least
+    // one line, unless at the end); `taken` tells how many. Valid until the
+    // next call; none at the end or on a read error.
+    std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
+    // Something was read from the stream.
+    bool Started() const { return m_started; }
 
     // The offset of the next byte Next or NextBlock hands out.
     std::uint64_t Offset() const { return m_bufferOffset + m_begin; }
@@ -52,4 +58,5 @@ class LineReader {
     std::uint64_t m_origin = 0;       // the stream's position at offset 0
     bool m_atEnd = false;
     bool m_failed = false;
+    bool m_started = false;
 };

@@ -136,6 +136,33 @@ class CmpInput {
     bool m_failed = false;
 };
 
+// The line feeds among bytes, eight at a time: a byte of a word is a line feed
+// when it is zero after the word is XORed with line feeds, and each byte's
+// high bit tells that without any carry between bytes. The counts gather per
+// byte and are summed before a byte could overflow.
+std::size_t CountLineFeeds(const char* bytes, std::size_t count) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7f;
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ff;
+    constexpr std::size_t kWordsPerSum = 255;
+    std::size_t feeds = 0;
+    std::size_t at = 0;
+    while (count - at >= 8) {
+        std::uint64_t perByte = 0;
+        for (std::size_t word = 0; word < kWordsPerSum && count - at >= 8; ++word, at += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, bytes + at, sizeof x);
+            x ^= '\n' * kOnes;
+            perByte += (~(((x & kLow) + kLow) | x) >> 7) & kOnes;
+        }
+        std::uint64_t pairs = (perByte & kEvenBytes) + ((perByte >> 8) & kEvenBytes);
+        feeds += static_cast<std::size_t>((pairs * 0x0001000100010001) >> 48);
+    }
+    for (; at < count; ++at)
+        feeds += bytes[at] == '\n';
+    return feeds;
+}
+
 struct CmpOptions {
     bool list = false;
     bool silent = false;
@@ -175,7 +202,7 @@ class Comparison {
     void PassEqual(const char* bytes, std::size_t count) {
         if (!m_options.text)
             return;
-        std::size_t feeds = static_cast<std::size_t>(std::count(bytes, bytes + count, '\n'));
+        std::size_t feeds = CountLineFeeds(bytes, count);
         if (feeds == 0)
             return;
         m_lineFeeds += feeds;

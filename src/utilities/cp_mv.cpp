@@ -233,8 +233,13 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
     };
     std::vector<Entry> entries;
     DosFind find;
-    for (bool found = find.First(PathInDirectory(from, "*.*"), kTransferEntries); found;
-         found = find.Next()) {
+    // A directory that can be read shows at least ".": finding nothing at all
+    // means it cannot be read, and its tree must not count as done.
+    if (!find.First(PathInDirectory(from, "*.*"), kTransferEntries)) {
+        ShowError(TreeOwner(), "Can't read %s", from.c_str());
+        return false;
+    }
+    for (bool found = true; found; found = find.Next()) {
         const DosFindRecord& record = find.Record();
         if (record.Name() != "." && record.Name() != "..")
             entries.push_back({record.Name(), (record.Attributes() & FA_DIREC) != 0,

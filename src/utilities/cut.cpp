@@ -23,6 +23,7 @@
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "utilities/line_batch.h"
 #include "utilities/stage_io.h"
 
 #include <algorithm>
@@ -215,28 +216,30 @@ void CutFields(std::string_view text, const std::vector<Range>& ranges, char del
     }
 }
 
-// Answers false when the output can take no more.
+// Answers false when the work must end (a cancel, or an output that can take
+// no more).
 bool CutLines(StageInput& input, const CutSettings& settings, StageOutput& output,
               CancelDlg* progress) {
-    std::string out;
+    LineBatch batch(output, progress);
+    std::string& out = batch.Text();
+    bool fields = settings.mode == 'f';
     while (std::optional<std::string_view> line = input.NextLine()) {
         SplitLine split = Split(*line);
-        bool fields = settings.mode == 'f';
         if (fields && settings.suppress &&
-            split.text.find(settings.delimiter) == std::string_view::npos)
+            split.text.find(settings.delimiter) == std::string_view::npos) {
+            if (!batch.LineDone(line->size()))
+                return false;
             continue;
-        out.clear();
+        }
         if (fields)
             CutFields(split.text, settings.ranges, settings.delimiter, out);
         else
             CutCharacters(split.text, settings.ranges, out);
         out.append(split.end.empty() ? std::string_view("\n") : split.end);
-        if (!output.Write(out))
-            return false;
-        if (progress != nullptr && progress->Poll())
+        if (!batch.LineDone(line->size()))
             return false;
     }
-    return true;
+    return batch.Flush();
 }
 
 std::string TextOf(HWND window) {

@@ -56,15 +56,20 @@ class DiffJob : public FilterJob {
     bool ReadArguments() override;
 
   private:
-    // The comparison writes through the job and polls its progress dialog.
+    // The comparison writes through the job and polls its progress dialog,
+    // every so many lines: a poll per line would cost more than the line.
     class JobReport : public DiffReport {
       public:
         explicit JobReport(DiffJob& job) : m_job(job) {}
         bool Write(std::string_view text) override { return m_job.WriteText(text); }
-        bool Cancelled() override { return m_job.Progress()->Poll() != 0; }
+        bool Cancelled() override {
+            return ++m_lines % kLinesPerPoll == 0 && m_job.Progress()->Poll() != 0;
+        }
 
       private:
+        static constexpr unsigned kLinesPerPoll = 64;
         DiffJob& m_job;
+        unsigned m_lines = 0;
     };
 
     std::unique_ptr<StageInput> OpenFile(std::size_t index);

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Large blocks keep the number of calls per byte low; one block is all the
-// memory a copy holds, whatever the size of the file.
+// Large blocks keep the number of calls per byte low, and a cancel is asked
+// for between them; one block is all the memory a copy holds, whatever the
+// size of the file.
 constexpr std::size_t kBlockSize = 1 << 20;
 
 void ReportWriteError(const std::string& destination, int error) {
@@ -23,30 +24,47 @@ void ReportWriteError(const std::string& destination, int error) {
         ShowError(nullptr, "Can't write %s: %s", destination.c_str(), std::strerror(error));
 }
 
-// Copies the contents and finishes the copy; false when it failed (reported)
-// or was cancelled.
-bool CopyContents(RawFile& input, RawFile& output, const std::string& source,
-                  const std::string& destination, const CancelCheck& cancelled, bool sync) {
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBlockSize]);
-    if (!buffer) {
-        ShowError(nullptr, "Out of memory");
-        return false;
-    }
+// Moves the bytes inside the host while it can, then block by block through
+// a buffer (which also confirms the end and meets any real error).
+bool CopyBytes(RawFile& input, RawFile& output, const std::string& source,
+               const std::string& destination, const CancelCheck& cancelled) {
+    bool inHost = true;
+    std::unique_ptr<char[]> buffer;
     for (;;) {
         if (cancelled())
             return false;
+        if (inHost) {
+            inHost = output.CopyInHost(input, kBlockSize) > 0;
+            if (inHost)
+                continue;
+        }
+        if (!buffer) {
+            buffer.reset(new (std::nothrow) char[kBlockSize]);
+            if (!buffer) {
+                ShowError(nullptr, "Out of memory");
+                return false;
+            }
+        }
         std::int64_t count = input.Read(buffer.get(), kBlockSize);
         if (count < 0) {
             ShowError(nullptr, "Can't read %s: %s", source.c_str(), std::strerror(input.Error()));
             return false;
         }
         if (count == 0)
-            break;
+            return true;
         if (!output.Write(buffer.get(), static_cast<std::size_t>(count))) {
             ReportWriteError(destination, output.Error());
             return false;
         }
     }
+}
+
+// Copies the contents and finishes the copy; false when it failed (reported)
+// or was cancelled.
+bool CopyContents(RawFile& input, RawFile& output, const std::string& source,
+                  const std::string& destination, const CancelCheck& cancelled, bool sync) {
+    if (!CopyBytes(input, output, source, destination, cancelled))
+        return false;
     if (!output.TakeModeAndTime(input) || (sync && !output.Sync()) || !output.Close()) {
         ReportWriteError(destination, output.Error());
         return false;

@@ -129,6 +129,10 @@ class FindTests {
     std::array<std::optional<std::int64_t>, FindExpression::kTestsPerKind> m_newerAges;
 };
 
+// Files between two polls of the progress dialog: a poll costs more than a
+// file, and the dialog still answers within milliseconds.
+constexpr unsigned kPollInterval = 256;
+
 // One run's search over its directories.
 class FindSearch {
   public:
@@ -166,12 +170,15 @@ class FindSearch {
         lister.OnUnreadableDirectory([](const std::string& unreadable) {
             ShowError(MessageOwner(), "FIND:  Cannot read directory %s", unreadable.c_str());
         });
+        std::string line;
+        unsigned files = 0;
         while (const char* path = lister.NextInTree()) {
-            if (m_progress.Poll() != 0)
+            if (files++ % kPollInterval == 0 && m_progress.Poll() != 0)
                 return false;
             if (!m_tests.Pass(lister))
                 continue;
-            if (!m_output.Write(path) || !m_output.Write("\n"))
+            line.assign(path).push_back('\n');
+            if (!m_output.Write(line))
                 return false;
             ++m_found;
         }

@@ -35,7 +35,8 @@ LineSearch::LineSearch(std::string_view searchString, bool literal, bool ignoreC
     }
     m_pattern = true;
     const std::string pattern(searchString);
-    if (CompilePattern(m_compiled.program, pattern.c_str(), ignoreCase) != PAT_OK) {
+    if (CompilePattern(m_compiled.program, pattern.c_str(),
+                       CompileOptions{.foldCase = ignoreCase, .anyMatch = true}) != PAT_OK) {
         m_ready = false;
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "utilities/stage_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -47,14 +48,18 @@ std::optional<long long> CountOf(FileArgScanner& scanner) {
     return kDefaultCount;
 }
 
-// Answers false when the output can take no more.
+// Copies the lines in pieces of as many as the reader holds; answers false
+// when the output can take no more.
 bool CopyLines(StageInput& input, long long count, StageOutput& output) {
-    for (long long written = 0; written < count; ++written) {
-        std::optional<std::string_view> line = input.NextLine();
-        if (!line)
+    auto left = static_cast<std::size_t>(std::max(0LL, count));
+    while (left > 0) {
+        std::size_t taken = 0;
+        std::optional<std::string_view> lines = input.NextLines(left, taken);
+        if (!lines)
             return true;
-        if (!output.Write(*line))
+        if (!output.Write(*lines))
             return false;
+        left -= taken;
     }
     return true;
 }

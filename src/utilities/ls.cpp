@@ -279,8 +279,10 @@ int LsRun(const char* stageText) {
         ShowError(MessageOwner(), "Not enough room to sort the listing");
         return 0;
     }
+    std::string text;
     while (std::optional<std::string_view> line = sorter.NextRecord()) {
-        if (!output.Write(*line) || !output.Write("\n"))
+        text.assign(*line).push_back('\n');
+        if (!output.Write(text))
             break;
     }
     return output.Close() ? 1 : 0;

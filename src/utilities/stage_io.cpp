@@ -13,8 +13,12 @@
 
 namespace {
 
-// Output files are written in large pieces, not the C library's 4 KiB.
+// Output files are written in large pieces, not the C library's 4 KiB; a
+// piece at least this large goes straight to the file.
 constexpr std::size_t kOutputBufferSize = 256 * 1024;
+constexpr std::size_t kWriteThroughSize = 64 * 1024;
+// A copy inside the host polls between pieces of this size.
+constexpr std::size_t kHostCopyPiece = 1024 * 1024;
 
 // ": reason" for the error the last call left in errno, or nothing.
 std::string Reason(int error) {
@@ -53,7 +57,11 @@ bool StageOutput::Write(std::string_view text) {
     if (m_failed || StopRequested())
         return false;
     if (m_file) {
-        if (std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size()) {
+        errno = 0;
+        bool written = text.size() >= kWriteThroughSize
+                           ? DosWriteThrough(m_file.get(), text)
+                           : std::fwrite(text.data(), 1, text.size(), m_file.get()) == text.size();
+        if (!written) {
             ReportWriteError();
             return false;
         }
@@ -106,6 +114,26 @@ bool StageOutput::Close() {
     return !m_failed;
 }
 
+HostCopy StageOutput::CopyInHost(StageInput& input, const std::function<bool()>& goOn) {
+    if (m_failed || input.Started())
+        return HostCopy::NotPossible;
+    if (m_file) {
+        errno = 0;
+        if (std::fflush(m_file.get()) != 0) {
+            ReportWriteError();
+            return HostCopy::Stopped;
+        }
+        return DosCopyFileData(input.Stream(), m_file.get(), kHostCopyPiece, goOn);
+    }
+    // The command-line run's window writes to standard output: a file copied
+    // there whole goes inside the host too (an error there is met and
+    // reported by the window's own writes).
+    std::FILE* stream = m_window != nullptr ? m_window->DivertedStream() : nullptr;
+    if (stream == nullptr || std::fflush(stream) != 0)
+        return HostCopy::NotPossible;
+    return DosCopyFileData(input.Stream(), stream, kHostCopyPiece, goOn);
+}
+
 HWND StageOutput::Window() const {
     WStdIO* window = CurrentOutputWindow();
     return window ? window->Window() : nullptr;
@@ -117,7 +145,8 @@ StageInput::StageInput(std::string name, FilePtr file)
 std::unique_ptr<StageInput> StageInput::Open(const std::string& name, const char* failureFormat) {
     FilePtr file = DosOpenFile(name, "r");
     if (!file) {
-        ShowError(MessageOwner(), failureFormat, name.c_str());
+        if (failureFormat != nullptr)
+            ShowError(MessageOwner(), failureFormat, name.c_str());
         return nullptr;
     }
     return std::unique_ptr<StageInput>(new StageInput(name, std::move(file)));
@@ -135,6 +164,13 @@ std::optional<std::string_view> StageInput::NextLine() {
     if (!line)
         CheckEnd();
     return line;
+}
+
+std::optional<std::string_view> StageInput::NextLines(std::size_t most, std::size_t& taken) {
+    std::optional<std::string_view> lines = m_reader.NextLines(most, taken);
+    if (!lines)
+        CheckEnd();
+    return lines;
 }
 
 std::optional<std::string_view> StageInput::NextBlock() {
@@ -225,6 +261,15 @@ int Stage::Finish() {
 }
 
 bool CopyBlocks(StageInput& input, StageOutput& output, CancelDlg* progress) {
+    auto goOn = [progress] { return progress != nullptr ? progress->Poll() == 0 : !StopRequested(); };
+    switch (output.CopyInHost(input, goOn)) {
+    case HostCopy::Done:
+        return true;
+    case HostCopy::Stopped:
+        return false;
+    case HostCopy::NotPossible:
+        break;
+    }
     while (std::optional<std::string_view> block = input.NextBlock()) {
         if (progress != nullptr && progress->Poll())
             return false;

@@ -30,6 +30,7 @@
 
 class CancelDlg;
 class FileArgScanner;
+class StageInput;
 class WStdIO;
 
 // The attribute mask of plain files for the file-name scanners (archive and
@@ -63,6 +64,11 @@ class StageOutput {
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();
     bool Failed() const { return m_failed; }
+    // Copies the rest of an input that nothing was read from into the output
+    // file inside the host, asking goOn between pieces; NotPossible when the
+    // two are not plain files or nothing can be copied this way (the caller
+    // copies blocks), Stopped when goOn said so or a write failed (reported).
+    HostCopy CopyInHost(StageInput& input, const std::function<bool()>& goOn);
     // The current output window's window (owner of progress dialogs); none
     // when there is no output window.
     HWND Window() const;
@@ -80,7 +86,8 @@ class StageOutput {
 class StageInput {
   public:
     // Opens a file for reading; none, after the failure message with the name
-    // ("Can't read NAME"), when it cannot be opened.
+    // ("Can't read NAME"; no message for a null format), when it cannot be
+    // opened.
     static std::unique_ptr<StageInput> Open(const std::string& name,
                                             const char* failureFormat = "Can't read %s");
 
@@ -97,7 +104,11 @@ class StageInput {
     // LineReader::NextLines); none at the end or after a read error (reported
     // once).
     std::optional<std::string_view> NextLines();
+    // Up to `most` whole lines in one piece (see LineReader::NextLines).
+    std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
+    // Something was read already.
+    bool Started() const { return m_reader.Started(); }
 
   private:
     StageInput(std::string name, FilePtr file);
@@ -168,5 +179,5 @@ bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inp
 // Copies an input to the output block by block, polling the progress dialog
 // (if any) per block; false when the work must end (cancel, stop, or a failed
 // output). A read error ends only this input (it is reported and fails the
-// stage).
+// stage). A plain file copied into an output file is copied inside the host.
 bool CopyBlocks(StageInput& input, StageOutput& output, CancelDlg* progress);

@@ -29,6 +29,7 @@
 #include "platform/dlg_dir.h"
 #include "platform/window.h"
 #include "sortengine/sort_engine.h"
+#include "utilities/line_batch.h"
 #include "utilities/stage_io.h"
 
 #include <cstdint>
@@ -126,41 +127,40 @@ std::string_view Body(std::string_view line) {
 // first line, with that line's line end as read.
 class Grouper {
   public:
-    Grouper(const SortEngine& engine, Mode mode, StageOutput& output)
-        : m_engine(engine), m_mode(mode), m_output(output) {}
+    Grouper(const SortEngine& engine, Mode mode, std::string& out)
+        : m_engine(engine), m_mode(mode), m_out(out) {}
 
-    // Answers false when the output can take no more.
-    bool Add(std::string_view line) {
+    void Add(std::string_view line) {
         if (m_count > 0 && m_engine.CompareRecords(Body(m_first), Body(line)) == 0) {
             ++m_count;
-            return true;
+            return;
         }
-        bool written = m_count == 0 || WriteGroup();
+        if (m_count > 0)
+            WriteGroup();
         m_first.assign(line);
         m_count = 1;
-        return written;
     }
 
-    bool Finish() { return m_count == 0 || WriteGroup(); }
+    void Finish() {
+        if (m_count > 0)
+            WriteGroup();
+    }
 
   private:
-    bool WriteGroup() {
-        switch (m_mode) {
-        case Mode::All:
-            return m_output.Write(m_first);
-        case Mode::Count:
-            return m_output.Write(std::to_string(m_count) + ": " + m_first);
-        case Mode::RepeatedOnly:
-            return m_count < 2 || m_output.Write(m_first);
-        case Mode::UniqueOnly:
-            return m_count > 1 || m_output.Write(m_first);
-        }
-        return true;
+    void WriteGroup() {
+        bool wanted = m_mode == Mode::All || m_mode == Mode::Count ||
+                      (m_mode == Mode::RepeatedOnly && m_count > 1) ||
+                      (m_mode == Mode::UniqueOnly && m_count == 1);
+        if (!wanted)
+            return;
+        if (m_mode == Mode::Count)
+            m_out += std::to_string(m_count) + ": ";
+        m_out += m_first;
     }
 
     const SortEngine& m_engine;
     Mode m_mode;
-    StageOutput& m_output;
+    std::string& m_out;
     std::string m_first;
     std::uint64_t m_count = 0;
 };
@@ -171,17 +171,20 @@ std::string BaseName(const std::string& name) {
     return separator == std::string::npos ? name : name.substr(separator + 1);
 }
 
-// Reads the input through the grouper; a cancel leaves the last group unwritten.
-void Scan(StageInput& input, Grouper& grouper, CancelDlg& progress) {
-    std::optional<std::string_view> line = input.NextLine();
-    if (!line || !grouper.Add(*line))
-        return;
-    while ((line = input.NextLine())) {
-        if (progress.Poll() || !grouper.Add(*line))
-            return;
+// Reads the input and writes its groups; a cancel leaves the last group
+// unwritten. False when the output failed.
+bool Scan(StageInput& input, const SortEngine& engine, Mode mode, StageOutput& output,
+          CancelDlg& progress) {
+    LineBatch batch(output, &progress);
+    Grouper grouper(engine, mode, batch.Text());
+    while (std::optional<std::string_view> line = input.NextLine()) {
+        grouper.Add(*line);
+        if (!batch.LineDone(line->size()))
+            return !output.Failed();
     }
     if (!progress.Poll())
         grouper.Finish();
+    return batch.Flush();
 }
 
 std::string TextOf(HWND window) {
@@ -425,9 +428,8 @@ int UniqRun(const char* stageText) {
     }
     CancelDlgProfile progress(output.Window(), "uniq",
                               ("Scanning " + BaseName(*inputName) + " ...").c_str());
-    Grouper grouper(engine, settings.mode, output);
-    Scan(*input, grouper, progress);
-    bool written = output.Close();
+    bool written = Scan(*input, engine, settings.mode, output, progress);
+    written = output.Close() && written;
     return written && !input->Failed() ? 1 : 0;
 }
 

@@ -11,10 +11,12 @@
 #include "utilities/find.h"
 #include "utilities/grep.h"
 #include "utilities/head.h"
+#include "utilities/lpr.h"
 #include "utilities/ls.h"
 #include "utilities/od.h"
 #include "utilities/pr.h"
 #include "utilities/rm.h"
+#include "utilities/sort.h"
 #include "utilities/tail.h"
 #include "utilities/touch.h"
 #include "utilities/uniq.h"
@@ -24,10 +26,8 @@ std::span<const Utility> ProgramUtilities() {
     static const Utility rows[] = {
         kCatUtility,
         kCdUtility,
-        kPwdUtility,
         kCmpUtility,
         kCpUtility,
-        kMvUtility,
         kCutUtility,
         kDfUtility,
         kDiffUtility,
@@ -35,10 +35,14 @@ std::span<const Utility> ProgramUtilities() {
         kFindUtility,
         kGrepUtility,
         kHeadUtility,
+        kLprUtility,
         kLsUtility,
+        kMvUtility,
         kOdUtility,
         kPrUtility,
+        kPwdUtility,
         kRmUtility,
+        kSortUtility,
         kTailUtility,
         kTouchUtility,
         kUniqUtility,

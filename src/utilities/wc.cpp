@@ -22,15 +22,16 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "sortengine/sort_engine.h"
+#include "textio/byte_search.h"
 #include "utilities/stage_io.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -58,22 +59,6 @@ struct Selection {
 
 bool IsSeparator(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Line feeds of a block. The byte-wide sums over pieces of 255 bytes let the
-// compiler count many bytes per step.
-std::uint64_t LineFeeds(std::string_view block) {
-    std::uint64_t total = 0;
-    const char* at = block.data();
-    const char* end = at + block.size();
-    while (at < end) {
-        const char* pieceEnd = at + std::min<std::size_t>(255, static_cast<std::size_t>(end - at));
-        unsigned char piece = 0;
-        for (; at < pieceEnd; ++at)
-            piece = static_cast<unsigned char>(piece + (*at == '\n'));
-        total += piece;
-    }
-    return total;
 }
 
 // The high bit of every byte of x that is 0.
@@ -139,7 +124,7 @@ std::optional<Counts> CountInput(StageInput& input, const Selection& selection,
         if (selection.words)
             words.Add(*block);
         else if (selection.lines)
-            counts.lines += LineFeeds(*block);
+            counts.lines += CountByte(block->data(), block->data() + block->size(), '\n');
     }
     if (input.Failed())
         return std::nullopt;

@@ -99,6 +99,8 @@ void MakeFixtures(const CliCase& c, const fs::path& work) {
         ASSERT_EQ(mkfifo((work / fifo).c_str(), 0600), 0) << fifo;
     for (const auto& [name, target] : c.links)
         fs::create_symlink(ReplaceAll(target, "{work}", work.string()), work / name);
+    for (const auto& [name, size] : c.sizes)
+        fs::resize_file(work / name, size);
     for (const auto& [name, when] : c.mtimes)
         SetModificationTime(work / name, when);
     for (const auto& [name, mode] : c.modes)
@@ -202,7 +204,9 @@ void RunCliCase(const CliCase& c) {
             out, std::regex(ReplaceAll(c.expectedOutPattern, "{work}", RegexEscape(workPath)))))
             << "standard output does not match " << c.expectedOutPattern << ":\n"
             << out;
-    ExpectText(scratch, "standard error", ReplaceAll(c.expectedErr, "{work}", workPath),
+    ExpectText(scratch, "standard error",
+               ReplaceAll(ReplaceAll(c.expectedErr, "{work}", workPath), "{tmpdir}",
+                          tmpdir.string()),
                ReadFile(scratch.file("err")));
     for (const auto& [name, text] : c.expectedFiles) {
         if (!fs::exists(work.path() / name)) {
@@ -218,8 +222,8 @@ void RunCliCase(const CliCase& c) {
         ExpectText(scratch, "tree", Lines(*c.expectedTree), Lines(TreeOf(work.path())));
     // Nothing temporary is left behind (the toolkit's runtime directory aside).
     for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
-        std::string name = entry.path().lexically_relative(temp.path()).string();
-        if (name.rfind("runtime-", 0) != 0 && entry.path() != tmpdir)
+        std::string name = "/" + entry.path().lexically_relative(temp.path()).string();
+        if (name.find("/runtime-") == std::string::npos && entry.path() != tmpdir)
             ADD_FAILURE() << "a temporary file was left behind: " << entry.path();
     }
 }

@@ -4,7 +4,8 @@
 //
 // Rows are written with designated initialisers. In the expected texts, the
 // ini text, the link targets and the pattern, "{work}" stands for the row's
-// working directory (the current directory of the run). The run has TZ=UTC, so
+// working directory (the current directory of the run); in the expected
+// standard error "{tmpdir}" stands for the run's $TMPDIR. The run has TZ=UTC, so
 // file times written in a row and shown by a utility agree.
 #pragma once
 
@@ -51,6 +52,9 @@ struct CliCase {
     // When set, the run gets this signal once a temporary file of the line
     // exists (a named pipe fixture keeps the line waiting).
     int signal = 0;
+    // Files extended to a size without writing it (sparse: a 10 GiB file
+    // costs no disk), made after the files and before the times.
+    std::vector<std::pair<std::string, unsigned long long>> sizes = {};
 };
 
 // Test names carry the case's name; the case itself is not printed.

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,6 +83,12 @@ int UpperRun(const char* runText) {
     return 1;
 }
 
+// silent: writes nothing.
+int SilentRun(const char* runText) {
+    Note(runText);
+    return 1;
+}
+
 int FailRun(const char* runText) {
     Note(runText);
     return 0;
@@ -96,6 +104,7 @@ const Utility kTestUtilities[] = {
     {"partial", "\tNo line end", 1, nullptr, PartialRun},
     {"upper", "\tUpper case", 1, nullptr, UpperRun},
     {"fail", "\tFails", 1, nullptr, FailRun},
+    {"silent", "\tWrites nothing", 1, nullptr, SilentRun},
     {"quiet", "\tActs on files", 0, nullptr, QuietRun},
 };
 
@@ -134,6 +143,7 @@ class ExecutorTest : public testing::Test {
     }
 
     void TearDown() override {
+        TestLetProcessClipboardServe(false);
         SetMainOutputWindow(nullptr);
         m_output.reset();
         DestroyWindow(m_main);
@@ -257,7 +267,8 @@ TEST_F(ExecutorTest, NewWindowGivesScreenOutputAWindowOfItsOwn) {
     Run("emit piped | upper > f2");
     Run("quiet");
     Run("partial");
-    ASSERT_EQ(g_windowsDuringRun.size(), 6u);
+    Run("silent");
+    ASSERT_EQ(g_windowsDuringRun.size(), 7u);
     HWND own = g_windowsDuringRun[0];
     EXPECT_NE(own, m_output->Window());
     EXPECT_TRUE(IsWindow(own)); // it got a complete line: it stays open
@@ -268,12 +279,34 @@ TEST_F(ExecutorTest, NewWindowGivesScreenOutputAWindowOfItsOwn) {
     EXPECT_EQ(g_windowsDuringRun[2], m_output->Window());
     EXPECT_EQ(g_windowsDuringRun[4], m_output->Window()); // quiet writes no output
     EXPECT_NE(g_windowsDuringRun[5], m_output->Window());
-    EXPECT_FALSE(IsWindow(g_windowsDuringRun[5])); // no complete line: closed at once
+    EXPECT_TRUE(IsWindow(g_windowsDuringRun[5])); // a last line without its end is kept
+    EXPECT_NE(g_windowsDuringRun[6], m_output->Window());
+    EXPECT_FALSE(IsWindow(g_windowsDuringRun[6])); // nothing written: closed at once
     EXPECT_EQ(m_output->LineCount(), before);
+    DestroyWindow(g_windowsDuringRun[5]);
     DestroyWindow(own);
 }
 
+TEST_F(ExecutorTest, ANewWindowsTitleIsTheStageTextCutAt63Characters) {
+    SetNewWindow(true);
+    struct Case {
+        std::string line;
+        std::string title;
+    };
+    std::string words62 = "emit " + std::string(57, 'w');
+    for (const Case& c : {Case{words62 + "x", words62 + "x"}, Case{words62 + "xy", words62 + "x"}}) {
+        g_windowsDuringRun.clear();
+        Run(c.line);
+        ASSERT_EQ(g_windowsDuringRun.size(), 1u);
+        char title[128];
+        GetWindowText(g_windowsDuringRun[0], title, sizeof title);
+        EXPECT_EQ(title, c.title) << c.line;
+        DestroyWindow(g_windowsDuringRun[0]);
+    }
+}
+
 TEST_F(ExecutorTest, TheClipboardServesAsInputAndOutput) {
+    TestLetProcessClipboardServe(true);
     ASSERT_TRUE(OpenClipboard(m_main));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GHND, 16);
@@ -303,6 +336,72 @@ TEST_F(ExecutorTest, TheClipboardServesAsInputAndOutput) {
     WriteFile(m_work.file("&C"), "file\n");
     Run("upper < &C > result2");
     EXPECT_EQ(ReadFile(m_work.file("result2")), "FILE\n");
+}
+
+TEST_F(ExecutorTest, EmptyOutputEmptiesTheClipboard) {
+    TestLetProcessClipboardServe(true);
+    Run("emit old > &c");
+    Run("silent > &c");
+    EXPECT_TRUE(g_messages.empty());
+    ASSERT_TRUE(OpenClipboard(m_main));
+    HGLOBAL text = GetClipboardData(CF_TEXT);
+    EXPECT_TRUE(text == nullptr || *static_cast<const char*>(GlobalLock(text)) == '\0');
+    CloseClipboard();
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(ExecutorTest, WithoutAHostClipboardTheOperandIsRefused) {
+    struct Case {
+        const char* line;
+        std::size_t stagesRun;
+    };
+    for (Case c : {Case{"upper < &c", 0}, Case{"emit x > &c", 0}, Case{"emit x | upper > &c", 1}}) {
+        const char* line = c.line;
+        g_runs.clear();
+        g_messages.clear();
+        Run(line);
+        EXPECT_EQ(g_runs.size(), c.stagesRun) << line;
+        EXPECT_EQ(g_messages, std::vector<std::string>{"No clipboard: no display"}) << line;
+        EXPECT_FALSE(CommandLineCompleted());
+    }
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(ExecutorTest, TemporaryNamesReadBackWholeWhateverTheFolderHolds) {
+    for (const char* folder : {"my tmp", "it's", "say \"hi\"", "a|b<c>d", "'lead"}) {
+        std::filesystem::path odd = m_temp.path() / folder;
+        std::filesystem::create_directory(odd);
+        setenv("TMPDIR", odd.c_str(), 1);
+        g_runs.clear();
+        std::filesystem::remove(m_work.file("result"));
+        Run("emit hello | upper | upper > result");
+        EXPECT_EQ(ReadFile(m_work.file("result")), "HELLO\n") << folder;
+        ASSERT_EQ(g_runs.size(), 3u) << folder;
+        ArgScanner scanner(g_runs[1].c_str());
+        const char* input = scanner.InputName();
+        ASSERT_NE(input, nullptr) << g_runs[1];
+        EXPECT_EQ(std::filesystem::path(input).parent_path(), odd) << g_runs[1];
+        EXPECT_TRUE(std::filesystem::is_empty(odd)) << folder;
+    }
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(ExecutorTest, APipeFileThatCannotBeMadeIsReportedAndNothingRuns) {
+    // With no descriptor left, no temporary file can be created.
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    int highest = dup(0);
+    close(highest);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(highest);
+    setrlimit(RLIMIT_NOFILE, &tight);
+    Run("emit x | upper > result");
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(g_runs.empty());
+    EXPECT_EQ(g_messages, std::vector<std::string>{"Cannot create a temporary file in " +
+                                                   m_temp.path().string()});
+    EXPECT_FALSE(std::filesystem::exists(m_work.file("result")));
+    EXPECT_FALSE(CommandLineCompleted());
 }
 
 TEST_F(ExecutorTest, CommandLinesHaveNoLengthLimit) {

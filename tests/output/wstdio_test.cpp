@@ -98,14 +98,18 @@ TEST_F(WStdIOTest, TheViewFollowsNewLines) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     int rows = Client(hwnd).bottom / font.lineHeight;
+    // The bars are brought up to date when the window is painted.
     WriteLines(*output, rows, 5);
+    TestPumpMessages();
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
     WriteLines(*output, 10, 5);
+    TestPumpMessages();
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{10, 10}));
 
     // Scrolled back, the view still moves one line with every new line.
     SendMessage(hwnd, WM_VSCROLL, SB_TOP, 0);
     WriteLines(*output, 3, 5);
+    TestPumpMessages();
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{13, 3}));
 }
 
@@ -217,17 +221,21 @@ TEST_F(WStdIOTest, RowsShowTheirLinesInTheFixedFont) {
     EXPECT_FALSE(inkInRow(1, 21, 24));
 }
 
-TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndPassTheEcho) {
+TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndCanBeDiverted) {
     std::unique_ptr<WStdIO> output = MakeWindow();
-    std::vector<std::string> echoed;
-    output->SetEcho([&](std::string_view text) { echoed.emplace_back(text); });
+    std::vector<std::string> diverted;
+    output->DivertTo([&](std::string_view text) { diverted.emplace_back(text); });
     std::string longLine(5000, 'w');
     EXPECT_EQ(output->Printf("%s\n", longLine.c_str()), 5001);
     EXPECT_EQ(output->WinPrintf("%-4s|%5d", "ls", 42), 10);
     EXPECT_EQ(output->Printf("%s", ""), 0);
-    EXPECT_EQ(echoed, (std::vector<std::string>{longLine + "\n", "ls  |   42", ""}));
+    output->WriteSeparator();
+    EXPECT_EQ(diverted, (std::vector<std::string>{longLine + "\n", "ls  |   42", ""}));
+    EXPECT_EQ(output->LineCount(), 0u);
+
+    output->DivertTo(nullptr);
+    output->Printf("%s\n", longLine.c_str());
     EXPECT_EQ(output->Ring()->Line(0), longLine);
-    EXPECT_EQ(output->Ring()->Line(1), "ls  |   42");
 }
 
 TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
@@ -245,7 +253,7 @@ TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
     EXPECT_EQ(closed->LineCount(), 0u);
 
     bool echoed = false;
-    closed->SetEcho([&](std::string_view) { echoed = true; });
+    closed->DivertTo([&](std::string_view) { echoed = true; });
     PostMessage(other->Window(), WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(closed->Printf("after %d\n", 1), -1);
     EXPECT_EQ(closed->WinPrintf("after"), -1);
@@ -284,6 +292,7 @@ TEST_F(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     WriteLines(*output, 500, 30);
+    TestPumpMessages();
     EXPECT_GT(BarOf(hwnd, SB_VERT).maximum, 0);
     output->SetBufferSize(128);
     ASSERT_EQ(output->LineCount(), 4u);

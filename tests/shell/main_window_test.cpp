@@ -275,6 +275,7 @@ TEST_F(CommandBarTest, PageUpInTheCommandBoxScrollsTheOutputWindow) {
     Open();
     for (int i = 0; i < 60; ++i)
         MainOutputWindow()->Printf("line %d\n", i);
+    TestPumpMessages(); // the bars follow the text when the window is painted
     HWND output = MainOutputWindow()->Window();
     int bottom = GetScrollPos(output, SB_VERT);
     ASSERT_GT(bottom, 1);
