@@ -422,6 +422,32 @@ TEST(TailFollow, EndsWhenStandardOutputCloses) {
     EXPECT_EQ(ReadFile(work.file("status")), "0\n");
 }
 
+// A signal ends a -f loop that writes into a pipe: the pipe file goes and the
+// status tells the signal.
+TEST(TailFollow, EndsOnASignalRemovingThePipeFile) {
+    TempDir work("vesk-follow");
+    WriteFile(work.file("log"), "line\n");
+    const std::string script = R"sh(
+        mkdir tmp
+        TMPDIR="$PWD/tmp" $VESK 'tail -f log | cat' > out 2> err &
+        pid=$!
+        i=0
+        until ls tmp | grep -q CMD; do
+            i=$((i + 1)); [ $i -gt 300 ] && { kill -9 $pid; exit 2; }; sleep 0.1
+        done
+        sleep 0.5
+        kill -TERM $pid
+        wait $pid
+        echo $? > status
+        ls tmp | grep -v '^runtime-' > left
+        exit 0
+    )sh";
+    ASSERT_EQ(RunScript(work, script), 0);
+    EXPECT_EQ(ReadFile(work.file("status")), "143\n");
+    EXPECT_EQ(ReadFile(work.file("left")), "");
+    EXPECT_EQ(ReadFile(work.file("out")), "");
+}
+
 // Offsets are 64-bit: a sparse file with its bytes past 4 GiB.
 TEST(OdOffsets, ReachPastFourGiB) {
     TempDir work("vesk-od");
