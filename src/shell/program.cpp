@@ -43,13 +43,18 @@ void StandardOutputFailed(int error) {
         ShowError(MessageOwner(), "Can't write standard output: %s", std::strerror(error));
 }
 
+// An empty text asks for what is buffered to go out at once.
 void WriteStandardOutput(const char* text, std::size_t length) {
     if (g_outputFailed)
         return;
     errno = 0;
-    bool written = length >= kWriteThroughSize
-                       ? DosWriteThrough(stdout, std::string_view(text, length))
-                       : std::fwrite(text, 1, length, stdout) == length;
+    bool written = false;
+    if (length == 0)
+        written = std::fflush(stdout) == 0;
+    else if (length >= kWriteThroughSize)
+        written = DosWriteThrough(stdout, std::string_view(text, length));
+    else
+        written = std::fwrite(text, 1, length, stdout) == length;
     if (!written)
         StandardOutputFailed(errno);
 }
