@@ -83,13 +83,6 @@ const char* ResourceOf(WindowStyle style) {
     }
 }
 
-std::string TextOf(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The command box is the one place the line being built is kept: every
 // addition reads it afresh, so nothing typed or cleared is ever out of date.
 void SetCommandText(const std::string& text) {
@@ -230,7 +223,7 @@ void FileListDoubleClicked(HWND hwnd) {
         FocusEnd(S().commandBox);
         return;
     }
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     if (selection.empty() || text.empty()) {
         MessageBeep(0);
         return;
@@ -273,7 +266,7 @@ void UtilityChosen(HWND hwnd) {
         FocusEnd(S().commandBox);
         return;
     }
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     std::string trimmed = TrimRight(text);
     if (!trimmed.empty() && trimmed.back() != '|') {
         if (text.back() != ' ')
@@ -288,7 +281,7 @@ void UtilityChosen(HWND hwnd) {
 }
 
 void AppendOperator(HWND hwnd, const char* op) {
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     if (!text.empty() && text.back() != ' ')
         text += ' ';
     SetCommandText(text + op);
@@ -630,7 +623,7 @@ bool FindUnknownStage(const std::string& line, bool includingFirst, WordRange& w
 void SubmitCommandLine(HWND main) {
     Shell& s = S();
     FocusEnd(s.commandBox);
-    std::string text = TextOf(s.commandBox);
+    std::string text = WindowText(s.commandBox);
     if (text.empty())
         return;
     if (s.invalid) {
@@ -686,7 +679,7 @@ void SubmitCommandLine(HWND main) {
 }
 
 bool CheckCommandLine(HWND main, HWND box) {
-    ArgScanner scanner(TextOf(box));
+    ArgScanner scanner(WindowText(box));
     scanner.SetCheckOptions(false);
     if (scanner.Validate())
         return true;
