@@ -125,6 +125,20 @@ TEST_F(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
     EXPECT_EQ(Text(Box()), "cat a.txt | nosuch > out");
 }
 
+TEST_F(CommandBarTest, ABarInsideQuotesIsNoPipe) {
+    WriteFile(m_work.file("a | nosuch"), "quoted\nsecond\n");
+    Open();
+    for (const char* line : {"cat 'a | nosuch' > out1", "cat \"a | nosuch\" | head -1 > out2"}) {
+        Type(line);
+        EXPECT_TRUE(g_messages.empty()) << line;
+        Key(VK_RETURN);
+        Pump();
+        EXPECT_TRUE(g_messages.empty()) << line;
+    }
+    EXPECT_EQ(ReadFile(m_work.file("out1")), "quoted\nsecond\n");
+    EXPECT_EQ(ReadFile(m_work.file("out2")), "quoted\n");
+}
+
 TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
     HWND main = Open();
     Type("cat a.txt | head -1 > first");
