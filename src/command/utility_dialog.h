@@ -9,14 +9,10 @@
 // option controls and rules through the hooks.
 #pragma once
 
+#include "command/control_ids.h"
 #include "platform/win_types.h"
 
 #include <string>
-
-constexpr int kParametersBox = 940;
-constexpr int kFileList = 300;
-constexpr int kFileListDirectory = 240;
-constexpr int kHelpButton = 400;
 
 class UtilityDialog {
   public:

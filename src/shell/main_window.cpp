@@ -2,6 +2,7 @@
 #include "shell/main_window.h"
 
 #include "command/arg_scanner.h"
+#include "command/control_ids.h"
 #include "command/dialog_support.h"
 #include "command/executor.h"
 #include "command/stage_parser.h"
@@ -28,14 +29,11 @@ namespace {
 // Controls of the three styles.
 constexpr int kCommandBox = 260;
 constexpr int kExit = 1320;
-constexpr int kHelp = 400;
 constexpr int kNewWindow = 580;
 constexpr int kInput = 460;
 constexpr int kOutput = 910;
 constexpr int kPipe = 960;
 constexpr int kUtilityList = 990;
-constexpr int kFileList = 300;
-constexpr int kDirectory = 240;
 constexpr int kPrefs = 1380;
 constexpr int kBanner = 1230;
 // Commands of the accelerators and the system menu.
@@ -94,7 +92,7 @@ void ListFiles(HWND main, const std::string& directory) {
     if (listing.empty() || listing.back() != '/')
         listing += '/';
     listing += "*.*";
-    DlgDirList(main, listing, kFileList, kDirectory, kFileListAttributes);
+    DlgDirList(main, listing, kFileList, kFileListDirectory, kFileListAttributes);
 }
 
 void ReadCurrentDirectory() {
@@ -129,7 +127,7 @@ void PlaceCommandLineBar(HWND hwnd) {
     POINT corner{bannerRect.left, bannerRect.top};
     ScreenToClient(hwnd, &corner);
     MoveControl(hwnd, banner, dx, dy - corner.y);
-    for (int id : {kExit, kPrefs, kHelp, IDOK})
+    for (int id : {kExit, kPrefs, kHelpButton, IDOK})
         MoveControl(hwnd, GetDlgItem(hwnd, id), dx, 0);
     RECT boxRect;
     GetWindowRect(S().commandBox, &boxRect);
@@ -218,7 +216,7 @@ void FileListDoubleClicked(HWND hwnd) {
     std::string selection;
     if (DlgDirSelect(hwnd, selection, kFileList)) {
         selection += "*.*";
-        DlgDirList(hwnd, selection, kFileList, kDirectory, kFileListAttributes);
+        DlgDirList(hwnd, selection, kFileList, kFileListDirectory, kFileListAttributes);
         ReadCurrentDirectory();
         FocusEnd(S().commandBox);
         return;
@@ -321,7 +319,7 @@ void AfterPreferences(HWND hwnd) {
     HWND main = S().main ? S().main : hwnd;
     if (S().style != WindowStyle::CommandLine)
         CheckDlgButton(main, kNewWindow, NewWindow() ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(main, kDirectory, S().currentDirectory.c_str());
+    SetDlgItemText(main, kFileListDirectory, S().currentDirectory.c_str());
 }
 
 BOOL OnCommand(HWND hwnd, int id, WORD code) {
@@ -375,7 +373,7 @@ BOOL OnCommand(HWND hwnd, int id, WORD code) {
         CheckDlgButton(hwnd, kNewWindow, NewWindow() ? BST_CHECKED : BST_UNCHECKED);
         FocusEnd(s.commandBox);
         return TRUE;
-    case kHelp:
+    case kHelpButton:
         ShowHelpIndex(hwnd);
         return TRUE;
     case kExit:

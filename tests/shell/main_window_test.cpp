@@ -1,5 +1,6 @@
 // The command bar driven through the layer: checking as the user types,
 // submitting, the lists, the history, Preferences and the scroll keys.
+#include "command/control_ids.h"
 #include "command/executor.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kCommandBox = 260;
 constexpr int kUtilityList = 990;
-constexpr int kFileList = 300;
 
 std::vector<std::string> g_messages;
 
