@@ -210,6 +210,15 @@ void TestDragThumb(HWND hwnd, int bar, int position, bool release) {
         scrollBar->setSliderDown(false);
 }
 
+void TestResetLayer() {
+    while (!TopLevelWindows().empty())
+        DestroyWindow(TopLevelWindows().back());
+    CollectGarbage();
+    DiscardMessages();
+    SetMessageBoxHook(nullptr);
+    TestLetProcessClipboardServe(false);
+}
+
 void TestPumpMessages() {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -37,6 +37,10 @@ void TestScrollBarAction(HWND hwnd, int bar, WPARAM code);
 void TestDragThumb(HWND hwnd, int bar, int position, bool release);
 // Dispatches everything waiting, the host's events included.
 void TestPumpMessages();
+// Puts the layer back as a new process finds it, between the tests of one
+// test program: every window left is destroyed, the queue emptied, the hooks
+// removed.
+void TestResetLayer();
 // Runs a function once the next modal dialog has been initialised (a test
 // types into it and closes it from there).
 void OnNextDialog(std::function<void(HWND dialog)> action);

@@ -91,6 +91,8 @@ TEST(RecordOrderTest, ComparesAsTheRulesSay) {
         {"fold: underscore after letters", Whole('a', 1, 0), "a\n", "_\n", -1},
         {"no fold: underscore before small letters", Whole('a', 0, 0), "_\n", "a\n", -1},
         {"fold touches letters only", Whole('a', 1, 0), "[\n", "{\n", -1},
+        {"fold at the last letter", Whole('a', 1, 0), "zebra\n", "ZEBRA\n", 0},
+        {"fold: z before the brace after it", Whole('a', 1, 0), "z\n", "{\n", -1},
         {"descending", Whole('d', 0, 0), "abc\n", "abd\n", 1},
         {"blanks count without ignore", Whole('a', 0, 0), "  b\n", "a\n", -1},
         {"ignore blanks, spaces and tabs", Whole('a', 0, 1), " \t b\n", "a\n", 1},
