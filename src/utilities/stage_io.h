@@ -21,6 +21,7 @@
 #include "platform/win_types.h"
 #include "textio/line_reader.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,6 +103,11 @@ class StageInput {
     std::optional<std::string_view> NextBlock();
     // Up to `most` whole lines in one piece (see LineReader::NextLines).
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
+    // As many whole lines as come in one piece, however many.
+    std::optional<std::string_view> NextLines() {
+        std::size_t taken = 0;
+        return NextLines(SIZE_MAX, taken);
+    }
     bool Failed() const { return m_failed; }
     // Something was read already.
     bool Started() const { return m_reader.Started(); }
