@@ -3,6 +3,7 @@
 // platform layer started. All tests of a program run in one process; the
 // layer is put back as new after each.
 #include "command/control_ids.h"
+#include "output/messages.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "support/test_env.h"
@@ -20,7 +21,10 @@ int main(int argc, char** argv) {
         return 2;
     DefineControlSymbols();
     struct ResetAfterEachTest : testing::EmptyTestEventListener {
-        void OnTestEnd(const testing::TestInfo&) override { TestResetLayer(); }
+        void OnTestEnd(const testing::TestInfo&) override {
+            TestResetLayer();
+            EnableMessages(true); // as the program starts
+        }
     };
     testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
     int result = RUN_ALL_TESTS();
