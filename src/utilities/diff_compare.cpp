@@ -287,25 +287,26 @@ void DiffComparison::ReportBlock(const LineNode& start1, std::int64_t end1,
                   m_sides[1].name + "\"\n");
     }
     if (m_options.conditional)
-        Write("#ifndef " + m_options.symbol + "\n");
+        WriteDirective("#ifndef " + m_options.symbol + "\n");
     else
         Write("Line " + std::to_string(start1.lineNumber) + ":\n");
     WriteLines(m_sides[0], start1, end1, "< ");
-    Write(m_options.conditional ? "#else\n" : "---\n");
+    if (m_options.conditional)
+        WriteDirective("#else\n");
+    else
+        Write("---\n");
     WriteLines(m_sides[1], start2, end2, "> ");
     if (m_options.conditional)
-        Write("#endif\n");
+        WriteDirective("#endif\n");
 }
 
 // Writes the lines of a block as they stand in the file, each after its mark
 // (none with -D); where the file ends, "[EOF]" after the mark (nothing with
-// -D). With -D a last line without a line end gets one, so that the line
-// after it stays a line of its own.
+// -D).
 void DiffComparison::WriteLines(Side& side, const LineNode& start, std::int64_t end,
                                 const char* mark) {
     bool conditional = m_options.conditional;
     bool atEnd = start.atEnd || !side.reader.Seek(start.offset);
-    bool lineEnded = true;
     for (std::int64_t number = start.lineNumber; number < end && !Ended(); ++number) {
         std::optional<std::string_view> raw;
         if (!atEnd)
@@ -323,15 +324,23 @@ void DiffComparison::WriteLines(Side& side, const LineNode& start, std::int64_t 
             m_scratch.assign(mark).append(*raw);
             Write(m_scratch);
         }
-        lineEnded = raw->back() == '\n';
     }
-    if (conditional && !lineEnded)
-        Write("\n");
 }
 
 void DiffComparison::Write(std::string_view text) {
+    if (text.empty())
+        return;
     if (!m_stopped && !m_report.Write(text))
         m_stopped = true;
+    m_midLine = text.back() != '\n';
+}
+
+// A -D directive stands on a line of its own, also after a last line that
+// has no line end.
+void DiffComparison::WriteDirective(std::string_view directive) {
+    if (m_midLine)
+        Write("\n");
+    Write(directive);
 }
 
 void DiffComparison::ReadFailed(const Side& side) {

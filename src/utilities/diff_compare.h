@@ -143,6 +143,7 @@ class DiffComparison {
                      std::int64_t end2);
     void WriteLines(Side& side, const LineNode& start, std::int64_t end, const char* mark);
     void Write(std::string_view text);
+    void WriteDirective(std::string_view directive);
     void ReadFailed(const Side& side);
     bool Ended() const { return m_stopped || !m_failedName.empty(); }
 
@@ -154,5 +155,6 @@ class DiffComparison {
     std::string m_scratch; // a block line read again to confirm a match
     bool m_different = false;
     bool m_stopped = false;
+    bool m_midLine = false; // the last text written did not end its line
     std::string m_failedName;
 };

@@ -170,6 +170,10 @@ const DiffCase kCases[] = {
                  " a \n\nb\n", DiffOutcome::kSame},
         {"merged_ends_an_unended_line_before_a_directive", Merged(), "a\nb", "a\nc",
                  "a\n#ifndef NEW\nb\n#else\nc\n#endif\n", DiffOutcome::kDifferent},
+        {"merged_ends_an_unended_shared_line_before_a_directive", Merged(true), "x\nNEW\ny",
+                 "x\ny\nz\n",
+                 "x\n#ifndef NEW\nNEW\n#else\n#endif\ny\n#ifndef NEW\n#else\nz\n#endif\n",
+                 DiffOutcome::kDifferent},
 };
 
 INSTANTIATE_TEST_SUITE_P(
