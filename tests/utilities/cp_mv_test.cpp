@@ -1,8 +1,10 @@
 // The shared file copy cancelled in the middle of a file, and the cp and mv
 // dialogs driven through the layer.
 #include "command/dialog_support.h"
+#include "command/executor.h"
 #include "command/utility_dialog.h"
 #include "output/messages.h"
+#include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -119,6 +121,55 @@ TEST_F(CpMv, CancelReturnsNothing) {
         TestPressKey(VK_ESCAPE);
     });
     EXPECT_EQ(command, "");
+}
+
+// Cancels the cp or mv progress dialog as soon as the first poll lets this
+// window's message through.
+LRESULT CpMvCancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
+         top = GetWindow(top, GW_HWNDNEXT)) {
+        char caption[16] = {};
+        GetWindowText(top, caption, sizeof caption);
+        if (std::string(caption) == "cp" || std::string(caption) == "mv")
+            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
+    }
+    return 0;
+}
+
+// cp polls before each source: a cancel there ends the run as complete, with
+// nothing copied. mv polls after each move: the file just moved stays moved,
+// the rest stays put, and the run failed.
+TEST_F(CpMv, ACancelStopsCpBeforeASourceAndMvAfterAMove) {
+    WriteFile(m_work.file("c.txt"), "c\n");
+    WNDCLASS wc;
+    wc.lpfnWndProc = CpMvCancellerProc;
+    wc.hInstance = GetProgramInstance();
+    wc.lpszClassName = "CpMvCanceller";
+    RegisterClass(&wc);
+    HWND canceller = CreateWindow("CpMvCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, GetProgramInstance(), nullptr);
+    std::unique_ptr<WStdIO> output = WStdIO::Create(
+        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
+    SetMainOutputWindow(output.get());
+    bool messages = MessagesEnabled();
+    EnableMessages(true);
+
+    PostMessage(canceller, WM_USER, 0, 0);
+    EXPECT_EQ(CpRun("cp a.txt c.txt docs"), 1);
+    EXPECT_FALSE(fs::exists(m_work.path() / "docs/a.txt"));
+
+    PostMessage(canceller, WM_USER, 0, 0);
+    EXPECT_EQ(MvRun("mv a.txt c.txt docs"), 0);
+    EXPECT_EQ(ReadFile(m_work.file("docs/a.txt")), "a\n");
+    EXPECT_FALSE(fs::exists(m_work.path() / "a.txt"));
+    EXPECT_EQ(ReadFile(m_work.file("c.txt")), "c\n");
+    EXPECT_FALSE(fs::exists(m_work.path() / "docs/c.txt"));
+
+    EnableMessages(messages);
+    SetMainOutputWindow(nullptr);
+    DestroyWindow(canceller);
 }
 
 } // namespace
