@@ -59,12 +59,9 @@ class ListingDialogs : public testing::Test {
         fs::create_directories(m_work.path() / "docs" / "old");
         WriteFile(m_work.file("docs/b.txt"), "b\n");
         WriteFile(m_work.file("a.c"), "a\n");
-        SetMessageBoxHook([this](const MessageBoxCall& call) {
-            m_messages.push_back(call.text);
-            return IDOK;
-        });
+        SetMessageSink([this](const std::string& text) { m_messages.push_back(text); });
     }
-    void TearDown() override { SetMessageBoxHook(nullptr); }
+    void TearDown() override { SetMessageSink(nullptr); }
 
     std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
         std::string command;
