@@ -119,15 +119,29 @@ HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
     if (fstat(in, &source) != 0 || fstat(out, &target) != 0 || !S_ISREG(source.st_mode) ||
         !S_ISREG(target.st_mode) || source.st_size == 0)
         return HostCopy::NotPossible;
+    // The copy starts where the stream stands (a utility may have moved it),
+    // which need not be where its descriptor stands; afterwards the stream
+    // stands where the copy stopped.
+    off_t offset = ftello(from);
+    if (offset < 0)
+        return HostCopy::NotPossible;
+    HostCopy result = HostCopy::NotPossible;
     for (bool first = true;; first = false) {
-        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, piece, 0);
+        ssize_t copied = copy_file_range(in, &offset, out, nullptr, piece, 0);
         if (copied < 0 || (copied == 0 && first))
-            return HostCopy::NotPossible;
-        if (copied == 0)
-            return HostCopy::Done;
-        if (!goOn())
-            return HostCopy::Stopped;
+            break;
+        if (copied == 0) {
+            result = HostCopy::Done;
+            break;
+        }
+        if (!goOn()) {
+            result = HostCopy::Stopped;
+            break;
+        }
     }
+    if (fseeko(from, offset, SEEK_SET) != 0)
+        return HostCopy::NotPossible;
+    return result;
 }
 
 std::string TemporaryDirectory() {
