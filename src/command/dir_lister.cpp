@@ -33,11 +33,19 @@ std::size_t ElementEnd(std::string_view pattern, std::size_t position) {
     return close == std::string_view::npos ? pattern.size() : close + 1;
 }
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
+// Puts directory, "/" and name into path, reusing its storage (a walk makes
+// one full name per entry).
+void JoinPathInto(std::string& path, const std::string& directory, std::string_view name) {
+    path.assign(directory);
     if (path.empty() || path.back() != '/')
         path += '/';
-    return path.append(name);
+    path.append(name);
+}
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+    std::string path;
+    JoinPathInto(path, directory, name);
+    return path;
 }
 
 } // namespace
@@ -49,6 +57,8 @@ const char* DirLister::NextEntry() {
         m_count = 0;
         m_more = m_find.First(m_directory.empty() ? "*.*" : JoinPath(m_directory, "*.*"),
                               kListedAttributes);
+        // Every readable directory holds "." at least.
+        m_unreadable = !m_more;
     } else if (m_rewind) {
         m_rewind = false;
         m_count = 0;
@@ -213,7 +223,7 @@ const char* PathLister::NextInDirectory() {
     const char* name = NextAllowed();
     if (name == nullptr || !m_fullNames)
         return name;
-    m_result = JoinPath(m_directory, name);
+    JoinPathInto(m_result, m_directory, name);
     return m_result.c_str();
 }
 
@@ -235,16 +245,20 @@ const char* TreeLister::NextInTree() {
             const char* subdirectory = NextSubdirectory();
             if (subdirectory == nullptr) {
                 m_directoryPhase = false;
+                if (DirectoryUnreadable() && m_onUnreadable)
+                    m_onUnreadable(m_directory);
                 break;
             }
             m_child.reset(new TreeLister(m_callerPattern, m_callerMask,
                                          JoinPath(m_directory, subdirectory), m_fullNames,
                                          FullDirectory{}));
+            m_child->m_onUnreadable = m_onUnreadable;
         }
         if (const char* found = m_child->NextInTree()) {
+            // The name lives in the child until the next call, as the
+            // caller expects of a returned name.
             TakeEntry(*m_child);
-            m_result = found;
-            return m_result.c_str();
+            return found;
         }
         m_child.reset();
     }

@@ -12,6 +12,7 @@
 #include "platform/dos_find.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class DirLister {
 
     // Starts the listing again and reads past count entries.
     void SkipEntries(int count);
+    // True when the listing has started and its directory could not be read.
+    bool DirectoryUnreadable() const { return m_unreadable; }
 
   protected:
     // Lists a directory given as an absolute host path.
@@ -59,6 +62,7 @@ class DirLister {
     bool m_first = true;
     bool m_rewind = false;
     bool m_more = false;
+    bool m_unreadable = false;
     int m_count = 0;
     DosFind m_find;
     DosFindRecord m_entry;
@@ -133,6 +137,11 @@ class TreeLister : public PathLister {
 
     const char* NextInTree();
 
+    // Called with the full path of each directory of the walk that cannot be
+    // read (the walk goes on without it).
+    using UnreadableHandler = std::function<void(const std::string& directory)>;
+    void OnUnreadableDirectory(UnreadableHandler handler) { m_onUnreadable = std::move(handler); }
+
   private:
     TreeLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
                FullDirectory);
@@ -143,4 +152,5 @@ class TreeLister : public PathLister {
     bool m_directoryPhase = true;
     bool m_filePhaseStarted = false;
     std::unique_ptr<TreeLister> m_child;
+    UnreadableHandler m_onUnreadable;
 };

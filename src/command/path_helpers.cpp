@@ -96,5 +96,5 @@ std::string ProgramFilePath(std::string_view fileName) {
     std::string extension = name.size() >= 4 ? name.substr(name.size() - 4) : "";
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return Join(extension == ".hlp" ? ProgramDirectory() : SettingsDirectory(), name);
+    return extension == ".hlp" ? ProgramDataPath(name) : Join(SettingsDirectory(), name);
 }

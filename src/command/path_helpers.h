@@ -22,6 +22,6 @@ const char* FullPath(std::string_view name, std::string& result);
 // True when the name is a directory that can be entered.
 bool IsDirectory(std::string_view name);
 
-// Where one of the program's files lives: the help file ("*.hlp") beside the
-// program, every other file ("vesk.ini", "vesk.hst") in the settings directory.
+// Where one of the program's files lives: the help file ("*.hlp") with the
+// program (beside it, or in its installed data folder), every other file ("vesk.ini", "vesk.hst") in the settings directory.
 std::string ProgramFilePath(std::string_view fileName);

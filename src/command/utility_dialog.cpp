@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr UINT kListAttributes = DDL_DIRECTORY | DDL_DRIVES;
-
 // Sets a flag for a scope.
 class Raise {
   public:
@@ -27,8 +25,8 @@ class Raise {
 
 } // namespace
 
-UtilityDialog::UtilityDialog(const char* utility, int helpContext)
-    : m_utility(utility), m_helpContext(helpContext) {}
+UtilityDialog::UtilityDialog(const char* utility, int helpContext, FileListControls fileList)
+    : m_utility(utility), m_helpContext(helpContext), m_fileList(fileList) {}
 
 HWND UtilityDialog::Item(int id) const {
     return GetDlgItem(m_dialog, id);
@@ -43,27 +41,27 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     int id = CommandId(wParam);
     WORD code = CommandCode(lParam);
-    switch (id) {
-    case kFileList:
-        if (code == LBN_SETFOCUS)
-            m_listHasFocus = true;
-        else if (code == LBN_KILLFOCUS)
-            m_listHasFocus = false;
-        else if (code == LBN_DBLCLK)
-            ListDoubleClicked();
-        else
-            return FALSE;
+    if (id == m_fileList.list && (code == LBN_SETFOCUS || code == LBN_KILLFOCUS)) {
+        m_listHasFocus = code == LBN_SETFOCUS;
         return TRUE;
+    }
+    if (id == m_fileList.list && code == LBN_DBLCLK) {
+        ListDoubleClicked();
+        return TRUE;
+    }
+    switch (id) {
     case kParametersBox:
         if (code == EN_CHANGE && !m_updatingParameters)
             ParametersChanged();
         return TRUE;
     case IDOK:
         if (m_listHasFocus) {
-            PostMessage(dialog, WM_COMMAND, kFileList,
-                        MAKELONG(HwndToWord(Item(kFileList)), LBN_DBLCLK));
+            PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(m_fileList.list),
+                        MAKELONG(HwndToWord(Item(m_fileList.list)), LBN_DBLCLK));
             return TRUE;
         }
+        if (OkTakenByFocus())
+            return TRUE;
         if (m_result != nullptr)
             *m_result = Result();
         EndDialog(dialog, TRUE);
@@ -91,7 +89,7 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
     m_options.clear();
     m_arguments.clear();
     std::string listing = "*.*";
-    DlgDirList(dialog, listing, kFileList, kFileListDirectory, kListAttributes);
+    DlgDirList(dialog, listing, m_fileList.list, m_fileList.directory, m_fileList.listed);
     Raise quiet(m_updatingOptions);
     SetDefaults();
 }
@@ -102,14 +100,23 @@ bool UtilityDialog::OptionCommand(int, WORD) {
 
 void UtilityDialog::ListDoubleClicked() {
     std::string selection;
-    if (DlgDirSelect(m_dialog, selection, kFileList)) {
+    bool directory = DlgDirSelect(m_dialog, selection, m_fileList.list);
+    if (directory && OpensDirectories()) {
         selection += "*.*";
-        if (DlgDirList(m_dialog, selection, kFileList, kFileListDirectory, kListAttributes))
+        if (DlgDirList(m_dialog, selection, m_fileList.list, m_fileList.directory,
+                       m_fileList.listed)) {
             m_navigated = true;
+            DirectoryListed();
+        }
         return;
     }
     if (selection.empty())
         return;
+    // A directory is chosen by its own name ("sub", not "sub/"); a drive by its root.
+    if (directory && selection.back() == '/')
+        selection.pop_back();
+    else if (directory && selection.back() == ':')
+        selection += '/';
     std::string full;
     if (m_navigated && FullPath(selection, full) != nullptr)
         selection = full;

@@ -10,13 +10,22 @@
 #pragma once
 
 #include "command/control_ids.h"
+#include "platform/dlg_dir.h"
 #include "platform/win_types.h"
 
 #include <string>
 
+// The file list of a dialog: its control, the static that shows its directory
+// (0: none) and what it lists.
+struct FileListControls {
+    int list = kFileList;
+    int directory = kFileListDirectory;
+    UINT listed = DDL_DIRECTORY | DDL_DRIVES;
+};
+
 class UtilityDialog {
   public:
-    UtilityDialog(const char* utility, int helpContext);
+    UtilityDialog(const char* utility, int helpContext, FileListControls fileList = {});
     virtual ~UtilityDialog() = default;
     UtilityDialog(const UtilityDialog&) = delete;
     UtilityDialog& operator=(const UtilityDialog&) = delete;
@@ -33,19 +42,31 @@ class UtilityDialog {
     // The Parameters box changed: read "utility text" back into the option
     // controls, the option text and the argument text.
     virtual void ReadParameters(const std::string& command);
-    // A file picked in the list (its full path when the list wandered).
+    // A file picked in the list (its full path when the list wandered); also a
+    // directory or drive when double-clicks do not open them.
     virtual void FileChosen(const std::string& name);
+    // The list now shows another directory (the current one while the dialog
+    // is open).
+    virtual void DirectoryListed() {}
+    // Whether a double-clicked directory or drive is opened (else it is chosen).
+    virtual bool OpensDirectories() const { return true; }
     // The command line OK returns.
     virtual std::string Result() const;
+    // OK was pressed: answer true when an option control that has the focus
+    // takes it instead (as the file list does), so the dialog stays open.
+    virtual bool OkTakenByFocus() { return false; }
 
     // Shows the option and argument texts in the Parameters box.
     void ShowParameters();
     HWND Dialog() const { return m_dialog; }
     HWND Item(int id) const;
     bool ReadingParameters() const { return m_updatingOptions; }
+    // The file list has left the directory the dialog started in.
+    bool Navigated() const { return m_navigated; }
 
     const std::string m_utility;
     const int m_helpContext;
+    const FileListControls m_fileList;
     std::string m_options;
     std::string m_arguments; // each argument followed by one space
 

@@ -100,7 +100,7 @@ PatternStatus Backtracker::Run(const unsigned char* text, std::size_t start, std
                 }
                 break;
             case OP_LINE_END:
-                if (pos == end || text[pos] == 0) {
+                if (AtLineEnd(text, pos, end)) {
                     ++pc;
                     continue;
                 }

@@ -41,3 +41,14 @@ std::size_t InstructionLength(PatternWord word);
 inline bool ClassContains(const PatternWord* bitmap, unsigned char c) {
     return ((bitmap[c >> 4] >> (c & 15)) & 1) != 0;
 }
+
+// Where a line end (`$`) holds in a line taken as read: at the end of the text,
+// before the line feed that ends it or a CR directly before that line feed,
+// and at a NUL byte.
+inline bool AtLineEnd(const unsigned char* text, std::size_t pos, std::size_t end) {
+    if (pos == end || text[pos] == 0)
+        return true;
+    const std::size_t left = end - pos;
+    return (left == 1 && text[pos] == '\n') ||
+           (left == 2 && text[pos] == '\r' && text[pos + 1] == '\n');
+}

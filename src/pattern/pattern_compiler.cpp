@@ -21,13 +21,16 @@ int HexValue(char c) {
 
 } // namespace
 
-PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const char* pattern) {
+PatternStatus CompilePattern(std::unique_ptr<PatternProgram>& program, const char* pattern,
+                             CompileOptions options) {
     try {
-        SequenceNode tree(0);
+        SequenceNode tree(0, options);
         const char* cursor = pattern;
         const PatternStatus status = tree.ParseSequence(cursor, '\0');
         if (status != PAT_OK)
             return status;
+        if (options.anyMatch)
+            tree.PreferFewestRepetitions();
         // The program is allocated once at its final size: the words, then the
         // success instruction.
         const std::size_t size = tree.CodeSize() + 1;
@@ -81,7 +84,7 @@ unsigned char ReadPatternChar(const char*& cursor) {
     }
 }
 
-void ParseClass(ClassBitmap& bitmap, const char*& cursor) {
+void ParseClass(ClassBitmap& bitmap, const char*& cursor, bool foldCase) {
     bitmap.fill(0);
     ++cursor; // the '['
     bool negated = false;
@@ -101,6 +104,10 @@ void ParseClass(ClassBitmap& bitmap, const char*& cursor) {
             set(lo);
         }
     }
+    if (foldCase)
+        for (unsigned c = 'A'; c <= 'Z'; ++c)
+            if ((bitmap[c / 8] >> (c % 8)) & 1)
+                set(LowerCase(static_cast<unsigned char>(c)));
     if (negated)
         for (auto& byte : bitmap)
             byte = static_cast<std::uint8_t>(~byte);

@@ -34,7 +34,10 @@ PatternStatus SequenceNode::ParseSequence(const char*& cursor, char terminator) 
         case '#':
             if (Empty())
                 return PAT_SYNTAX;
-            RepeatLast(c);
+            if (m_items.back()->IsAnchor())
+                Append(std::make_unique<CharNode>(static_cast<unsigned char>(c)));
+            else
+                RepeatLast(c);
             ++cursor;
             break;
         case '?':
@@ -50,29 +53,31 @@ PatternStatus SequenceNode::ParseSequence(const char*& cursor, char terminator) 
             ++cursor;
             break;
         case '[': {
-            auto node = std::make_unique<ClassNode>();
+            auto node = std::make_unique<ClassNode>(m_options.foldCase);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
         case '{': {
-            auto node = std::make_unique<GroupNode>(m_depth + 1);
+            auto node = std::make_unique<GroupNode>(m_depth + 1, m_options);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
         case '(': {
-            auto node = std::make_unique<AlternationNode>(m_depth + 1);
+            auto node = std::make_unique<AlternationNode>(m_depth + 1, m_options);
             status = node->Parse(cursor);
             if (status == PAT_OK)
                 Append(std::move(node));
             break;
         }
-        default: // a literal, escaped or not
-            Append(std::make_unique<CharNode>(ReadPatternChar(cursor)));
+        default: { // a literal, escaped or not
+            const unsigned char literal = ReadPatternChar(cursor);
+            Append(std::make_unique<CharNode>(m_options.foldCase ? LowerCase(literal) : literal));
             break;
+        }
         }
         if (status != PAT_OK)
             return status;
@@ -103,6 +108,16 @@ void SequenceNode::RepeatLast(char op) {
     m_items.back() = std::move(repeat);
 }
 
+// Such a loop consumes at every repetition and lies in no other loop, so the
+// guard of its choices never fires: taking its repetitions fewest first tries
+// the same continuations in another order, and the same texts match.
+void SequenceNode::PreferFewestRepetitions() {
+    for (auto& item : m_items)
+        if (auto* repeat = dynamic_cast<RepeatNode*>(item.get()))
+            if (std::unique_ptr<PatternNode> lazy = repeat->FewestFirst())
+                item = std::move(lazy);
+}
+
 std::size_t SequenceNode::CodeSize() const {
     std::size_t size = 0;
     for (const auto& item : m_items)
@@ -124,7 +139,7 @@ PatternStatus AlternationNode::Parse(const char*& cursor) {
             ++cursor;
             return PAT_OK;
         }
-        auto alternative = std::make_unique<SequenceNode>(m_depth + 1);
+        auto alternative = std::make_unique<SequenceNode>(m_depth + 1, m_options);
         const PatternStatus status = alternative->ParseSequence(cursor, '(');
         if (status != PAT_OK)
             return status;
@@ -160,7 +175,7 @@ bool AlternationNode::Emit(PatternProgram& program) const {
 
 PatternStatus GroupNode::Parse(const char*& cursor) {
     ++cursor; // the '{'
-    m_inner = std::make_unique<SequenceNode>(m_depth + 1);
+    m_inner = std::make_unique<SequenceNode>(m_depth + 1, m_options);
     const PatternStatus status = m_inner->ParseSequence(cursor, '{');
     if (status != PAT_OK)
         return status;
@@ -180,7 +195,7 @@ bool GroupNode::Emit(PatternProgram& program) const {
 }
 
 PatternStatus ClassNode::Parse(const char*& cursor) {
-    ParseClass(m_bitmap, cursor);
+    ParseClass(m_bitmap, cursor, m_foldCase);
     if (*cursor != ']')
         return PAT_SYNTAX;
     ++cursor;
@@ -200,6 +215,18 @@ bool ClassNode::Emit(PatternProgram& program) const {
 
 RepeatNode::RepeatNode(std::unique_ptr<PatternNode> operand) : m_operand(std::move(operand)) {
     m_height = m_operand->Height() + 1;
+}
+
+std::unique_ptr<PatternNode> GreedyStarNode::FewestFirst() {
+    if (!m_operand->ConsumesOneCharacter())
+        return nullptr;
+    return std::make_unique<LazyStarNode>(std::move(m_operand));
+}
+
+std::unique_ptr<PatternNode> GreedyPlusNode::FewestFirst() {
+    if (!m_operand->ConsumesOneCharacter())
+        return nullptr;
+    return std::make_unique<LazyPlusNode>(std::move(m_operand));
 }
 
 // In the code below c is the count before the node's first word, so that word

@@ -234,6 +234,14 @@ ScanPlan ScanPlan::For(const PatternWord* words, std::size_t count) {
     return plan;
 }
 
+std::string ScanPlan::NeededText() const {
+    if (!m_mustString.empty())
+        return m_mustString;
+    if (m_requiredByte >= 0)
+        return std::string(1, static_cast<char>(m_requiredByte));
+    return {};
+}
+
 bool ScanPlan::MayMatchIn(const unsigned char* text, std::size_t start, std::size_t end) const {
     if (!m_mustString.empty())
         return HoldsMustString(text, start, end);

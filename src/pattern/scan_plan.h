@@ -37,6 +37,11 @@ class ScanPlan {
         return !m_levels.empty() && !(at == 0 && m_hasLineStart);
     }
 
+    // Bytes that every match consumes one after another: the longest such run
+    // of literals known, or else a single byte, or nothing. A text without
+    // them holds no match, so a search can look for them first.
+    std::string NeededText() const;
+
     // Whether the program contains a choice, and so can reach one state by
     // more than one path.
     bool Branches() const { return m_branches; }

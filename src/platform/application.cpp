@@ -1,4 +1,5 @@
 // Start-up and shut-down of the layer over the host's application object.
+#include "platform/clipboard.h"
 #include "platform/controls_internal.h"
 #include "platform/help.h"
 #include "platform/system.h"
@@ -15,6 +16,7 @@
 namespace {
 
 std::unique_ptr<QApplication> g_application;
+DisplayMode g_mode = DisplayMode::Interactive;
 
 // Qt parses options such as -name or -style out of argv; the program's own
 // command line must reach the program untouched, so Qt sees the program name only.
@@ -37,6 +39,7 @@ void QuietMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
 
 bool PlatformStartup(int&, char**, DisplayMode mode) {
     qInstallMessageHandler(QuietMessageHandler);
+    g_mode = mode;
     bool chosenByUser = HasEnv("QT_QPA_PLATFORM");
     bool haveDisplay = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
     if (!chosenByUser) {
@@ -67,6 +70,8 @@ void PlatformShutdown() {
     if (!g_application)
         return;
     WinHelp(nullptr, nullptr, HELP_QUIT, 0);
+    if (g_mode == DisplayMode::Headless)
+        HandClipboardToKeeper();
     layer::DestroyAll();
     g_application.reset();
 }

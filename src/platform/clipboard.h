@@ -28,6 +28,18 @@ HGLOBAL GetClipboardData(UINT format);
 // Hands the block over: the clipboard owns it from then on.
 HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 
+// A command line that leaves text on the clipboard ends before anyone pastes
+// it, and on X11 the clipboard lives in the program that owns it. So at the
+// end of a headless run the text is handed to a keeper: the program started
+// again in the background, which owns the clipboard until another program takes
+// it (or hands it to a clipboard manager when that runs). Nothing happens when
+// the run does not own the clipboard or has no X11 display.
+void HandClipboardToKeeper();
+// The keeper's side: reads the text from standard input, takes the clipboard,
+// writes one byte to standard output once it owns it, and serves it until
+// another program takes it over. Answers the exit status.
+int KeepClipboardText();
+
 // Whether there is a host clipboard: none without a display (the offscreen
 // platform), where the text would live and die with the process.
 bool HostClipboardAvailable();

@@ -87,15 +87,28 @@ HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
     if (fstat(in, &source) != 0 || fstat(out, &target) != 0 || !S_ISREG(source.st_mode) ||
         !S_ISREG(target.st_mode) || source.st_size == 0)
         return HostCopy::NotPossible;
+    // The copy starts where the stream stands (it may have been read or moved)
+    // and leaves the stream where the copy stopped.
+    off_t offset = ftello(from);
+    if (offset < 0)
+        return HostCopy::NotPossible;
+    HostCopy result = HostCopy::Done;
     for (bool first = true;; first = false) {
-        ssize_t copied = copy_file_range(in, nullptr, out, nullptr, piece, 0);
-        if (copied < 0 || (copied == 0 && first))
-            return HostCopy::NotPossible;
+        ssize_t copied = copy_file_range(in, &offset, out, nullptr, piece, 0);
+        if (copied < 0 || (copied == 0 && first)) {
+            result = HostCopy::NotPossible;
+            break;
+        }
         if (copied == 0)
-            return HostCopy::Done;
-        if (!goOn())
-            return HostCopy::Stopped;
+            break;
+        if (!goOn()) {
+            result = HostCopy::Stopped;
+            break;
+        }
     }
+    if (fseeko(from, offset, SEEK_SET) != 0)
+        return HostCopy::Stopped;
+    return result;
 }
 
 std::string TemporaryDirectory() {
@@ -165,6 +178,12 @@ bool DosSetFileAttributes(std::string_view name, unsigned attributes) {
     return wanted == mode || chmod(path.c_str(), wanted) == 0;
 }
 
+bool DosIsReadOnlyFile(std::string_view name) {
+    struct stat info {};
+    return stat(HostPath(name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           (info.st_mode & S_IWUSR) == 0;
+}
+
 bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time) {
     struct stat info {};
     if (stat(HostPath(name).c_str(), &info) != 0)
@@ -191,6 +210,11 @@ bool DosGetDiskSpace(char drive, std::uint64_t& freeBytes, std::uint64_t& totalB
 }
 
 FilePtr DosOpenFile(std::string_view name, const char* mode) {
+    bool writes = std::string_view(mode).find_first_of("wa+") != std::string_view::npos;
+    if (writes && DosIsReadOnlyFile(name)) {
+        errno = EACCES;
+        return nullptr;
+    }
     std::optional<std::string> path = DosResolveName(name);
     if (!path)
         return nullptr;

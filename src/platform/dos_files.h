@@ -31,6 +31,11 @@ bool DosGetFileAttributes(std::string_view name, unsigned& attributes);
 // from the kind and the name of the file and are left as they are.
 bool DosSetFileAttributes(std::string_view name, unsigned attributes);
 
+// True when a typed name is an existing file that its owner may not write.
+// DOS refused to write a read-only file, and so do these services, for root
+// too.
+bool DosIsReadOnlyFile(std::string_view name);
+
 // The last write date and time.
 bool DosGetFileDateTime(std::string_view name, WORD& date, WORD& time);
 bool DosSetFileDateTime(std::string_view name, WORD date, WORD time);
@@ -46,8 +51,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// fopen for a typed name. Text mode is byte-exact on the host. A temporary
-// file the layer made is opened without following links.
+// fopen for a typed name. Text mode is byte-exact on the host. A mode that
+// writes refuses a read-only file (errno EACCES). A temporary file the layer
+// made is opened without following links.
 FilePtr DosOpenFile(std::string_view name, const char* mode);
 
 // Writes a large piece straight to a stream's file: what the stream holds is
@@ -57,8 +63,9 @@ bool DosWriteThrough(std::FILE* stream, std::string_view bytes);
 
 // Copies the rest of one stream's file to the end of another's inside the host,
 // without passing the bytes through the program, a piece of `piece` bytes at a
-// time, calling goOn between pieces (false stops the copy). Neither stream
-// may hold buffered bytes of its own. NotPossible when the host cannot copy
+// time, calling goOn between pieces (false stops the copy). The copy starts
+// where the input stream stands and leaves it where the copy stopped; the
+// output stream may hold no buffered bytes. NotPossible when the host cannot copy
 // these two files this way or an error came: the caller then goes on by
 // reading and writing from where the copy stopped (and meets the error there).
 enum class HostCopy { Done, Stopped, NotPossible };

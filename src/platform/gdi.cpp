@@ -38,7 +38,18 @@ struct DeviceContext {
     COLORREF backColor = RGB(255, 255, 255);
     UINT align = TA_TOP | TA_LEFT;
     QPoint position;
+    std::function<void()> beforeDrawing;
 };
+
+// The context's painter, once the context is ready to draw; null when it
+// draws nothing.
+QPainter* PainterFor(DeviceContext* dc) {
+    if (dc == nullptr || dc->painter == nullptr)
+        return nullptr;
+    if (dc->beforeDrawing)
+        dc->beforeDrawing();
+    return dc->painter;
+}
 
 GdiObject* ObjectOf(HGDIOBJ handle) {
     return reinterpret_cast<GdiObject*>(handle);
@@ -228,6 +239,14 @@ void FreeDC(HDC hdc) {
     delete ContextOf(hdc);
 }
 
+void SetPainter(HDC hdc, QPainter* painter) {
+    ContextOf(hdc)->painter = painter;
+}
+
+void SetBeforeDrawing(HDC hdc, std::function<void()> beforeDrawing) {
+    ContextOf(hdc)->beforeDrawing = std::move(beforeDrawing);
+}
+
 // Dialog base units of a font: the average width of the letters and the height.
 int BaseUnitXOf(const QFont& font) {
     QFontMetricsF metrics(font);
@@ -334,6 +353,11 @@ HFONT CreateFontIndirect(const LOGFONT* logFont) {
                      : InterfaceFont();
     if (logFont->lfFaceName[0] != '\0')
         font.setFamily(QString::fromUtf8(logFont->lfFaceName));
+    // A face the host lacks ("Helv") falls back to a font of the family asked for.
+    if ((logFont->lfPitchAndFamily & 0xF0) == FF_SWISS)
+        font.setStyleHint(QFont::SansSerif);
+    else if ((logFont->lfPitchAndFamily & 0xF0) == FF_MODERN)
+        font.setStyleHint(QFont::TypeWriter);
     if (logFont->lfHeight < 0)
         font.setPixelSize(-logFont->lfHeight);
     else if (logFont->lfHeight > 0)
@@ -402,7 +426,7 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr || dc->painter == nullptr || text == nullptr)
+    if (text == nullptr || PainterFor(dc) == nullptr)
         return FALSE;
     DrawText(dc, x, y, QString::fromUtf8(text, count), true);
     return TRUE;
@@ -411,9 +435,9 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 const int*) {
     DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr || dc->painter == nullptr)
+    QPainter* painter = PainterFor(dc);
+    if (painter == nullptr)
         return FALSE;
-    QPainter* painter = dc->painter;
     QRect area;
     if (rect != nullptr)
         area = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
@@ -435,7 +459,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr || dc->painter == nullptr || rect == nullptr)
+    if (rect == nullptr || PainterFor(dc) == nullptr)
         return 0;
     GdiObject* object = ObjectOf(brush);
     if (object == nullptr || object->none)
@@ -458,7 +482,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = ContextOf(hdc);
     if (dc == nullptr)
         return FALSE;
-    if (dc->painter != nullptr) {
+    if (PainterFor(dc) != nullptr) {
         ApplyPen(dc);
         dc->painter->drawLine(dc->position, QPoint(x, y));
     }
@@ -468,7 +492,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = ContextOf(hdc);
-    if (dc == nullptr || dc->painter == nullptr)
+    if (PainterFor(dc) == nullptr)
         return FALSE;
     QRect area(left, top, right - left, bottom - top);
     GdiObject* brush = ObjectOf(dc->brush);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <functional>
 
 class QPainter;
 
@@ -19,6 +20,10 @@ QFont InterfaceFont();
 // A display context drawing with a painter (null: a context for measuring only).
 HDC MakeDC(QPainter* painter);
 void FreeDC(HDC hdc);
+// The painter a context draws with from now on (null: it draws nothing).
+void SetPainter(HDC hdc, QPainter* painter);
+// Called before each drawing call on the context (a printer starts its page).
+void SetBeforeDrawing(HDC hdc, std::function<void()> beforeDrawing);
 
 } // namespace layer
 

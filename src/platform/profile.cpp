@@ -303,10 +303,19 @@ std::string SettingsDirectory() {
     return HomeDirectory() + "/.config/vesk";
 }
 
-std::string ProgramDirectory() {
+std::string ProgramDataPath(const std::string& programDirectory, const std::string& name) {
+    fs::path beside = fs::path(programDirectory) / name;
+    fs::path installed = fs::path(programDirectory).parent_path() / "share" / "vesk" / name;
+    std::error_code error;
+    if (!fs::exists(beside, error) && fs::exists(installed, error))
+        return installed.string();
+    return beside.string();
+}
+
+std::string ProgramDataPath(const std::string& name) {
     std::error_code error;
     fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : program.parent_path().string();
+    return ProgramDataPath(error ? std::string(".") : program.parent_path().string(), name);
 }
 
 std::string ProfileFilePath(const std::string& file) {

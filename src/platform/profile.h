@@ -15,8 +15,12 @@
 // first profile write, not here.
 std::string SettingsDirectory();
 
-// The directory that holds the program's executable (the help file lives there).
-std::string ProgramDirectory();
+// Where one of the program's own data files (the help file) lies: beside the
+// executable in a build tree, else in PREFIX/share/vesk when the program is
+// installed as PREFIX/bin/vesk. programDirectory is the executable's directory.
+std::string ProgramDataPath(const std::string& programDirectory, const std::string& name);
+// The same for the running program.
+std::string ProgramDataPath(const std::string& name);
 
 // Where a profile file lies: a name without a directory ("vesk.ini") is in the
 // settings directory; a name with a directory is used as it is.

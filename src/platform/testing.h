@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MessageBoxCall {
     HWND owner = nullptr;
@@ -37,8 +38,8 @@ void TestDragThumb(HWND hwnd, int bar, int position, bool release);
 // Dispatches everything waiting, the host's events included.
 void TestPumpMessages();
 // Puts the layer back as a new process finds it, between the tests of one
-// test program: every window left is destroyed, the queue emptied, the hooks
-// removed.
+// test program: every window left is destroyed, the classes the program
+// registered forgotten, the queue emptied, the hooks removed.
 void TestResetLayer();
 // Runs a function once the next modal dialog has been initialised (a test
 // types into it and closes it from there).
@@ -49,3 +50,12 @@ bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
+
+// Host printers for a test, in place of the print system's (the "PDF"
+// printer stays): each prints its jobs as PDF files "DIRECTORY/NAME-N.pdf",
+// N counting its jobs from 1. An empty list brings back the print system's.
+struct TestHostPrinter {
+    std::string name;
+    std::string directory;
+};
+void TestSetHostPrinters(std::vector<TestHostPrinter> printers, std::string defaultName);

@@ -441,6 +441,8 @@ constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr BYTE FIXED_PITCH = 1;
 constexpr BYTE VARIABLE_PITCH = 2;
+constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
 
 // Cursors and icons by number.
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);

@@ -11,11 +11,13 @@
 #include "platform/temp_dir.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
+#include "shell/tool_options.h"
 #include "utilities/utility_rows.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -26,24 +28,10 @@ namespace {
 constexpr std::size_t kStandardOutputBuffer = 256 * 1024;
 constexpr std::size_t kWriteThroughSize = 64 * 1024;
 
-bool g_outputFailed = false;
-bool g_readerGone = false;
 bool g_messageReported = false;
 
-// A write error on standard output is reported once and stops the run; a
-// reader that went away stops it quietly.
-void StandardOutputFailed(int error) {
-    if (g_outputFailed)
-        return;
-    g_outputFailed = true;
-    g_readerGone = error == EPIPE;
-    RequestStop();
-    if (!g_readerGone)
-        ShowError(MessageOwner(), "Can't write standard output: %s", std::strerror(error));
-}
-
 void WriteStandardOutput(const char* text, std::size_t length) {
-    if (g_outputFailed)
+    if (StopRequested())
         return;
     errno = 0;
     bool written = length >= kWriteThroughSize
@@ -53,13 +41,14 @@ void WriteStandardOutput(const char* text, std::size_t length) {
         StandardOutputFailed(errno);
 }
 
-// A message is one line: its control characters are shown escaped, so that
-// a file name never drives the terminal.
+// Control characters in a message are shown escaped, so that a file name
+// never drives the terminal; a line break (some messages have two lines)
+// stays.
 std::string Escaped(const std::string& text) {
     std::string shown;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+        if ((byte < 0x20 && c != '\n') || byte == 0x7f) {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02x", byte);
             shown += escape;
@@ -98,6 +87,8 @@ void PrepareCommandLineRun() {
 
 int VeskMain(int argc, char** argv) {
     HoldClosedStandardStreams();
+    if (std::optional<int> status = RunToolOption(argc, argv))
+        return *status;
     bool commandLine = argc > 1;
     std::string line = JoinArguments(argc, argv);
     if (commandLine && line.find_first_not_of(' ') == std::string::npos)
@@ -107,6 +98,9 @@ int VeskMain(int argc, char** argv) {
         return 2;
     DefineControlSymbols();
     SetUtilityTable(ProgramUtilities());
+    // A file size limit fails the write that meets it (reported, and a
+    // partial copy removed) instead of ending the program in the middle.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (commandLine)
         PrepareCommandLineRun();
     int status = WinMain(GetProgramInstance(), nullptr, line.c_str(), SW_SHOWNORMAL);
@@ -117,7 +111,7 @@ int VeskMain(int argc, char** argv) {
     }
     PlatformShutdown();
     // A reader that went away ends the run with no failure of its own.
-    if (commandLine && g_readerGone)
+    if (commandLine && ReaderWentAway())
         status = 0;
     if (commandLine && g_messageReported)
         status = 1;

@@ -21,37 +21,26 @@ unsigned char FoldedByte(char c) {
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
-// A position of a key in a record: the field start plus the offset, kept inside
-// the record; none when the record lacks the field.
-std::optional<std::size_t> KeyPosition(std::string_view record, int field, int offset,
-                                       char separator, std::size_t whenNoField) {
-    if (field == 0)
-        return whenNoField;
-    std::ptrdiff_t start = FieldPosition(record, field, separator);
-    if (start < 0)
-        return std::nullopt;
-    return std::min(record.size(), static_cast<std::size_t>(start) + offset);
+// Walks from index i over n fields as FieldPosition does: the index reached, or
+// -1 when the text ends first.
+std::ptrdiff_t SkipFields(std::string_view text, std::size_t i, int n, char separator) {
+    for (int counted = 0; counted < n; ++counted) {
+        while (i < text.size() && text[i] == separator)
+            ++i;
+        while (i < text.size() && text[i] != separator)
+            ++i;
+        // A field that runs into the end of the text is the last one: there is
+        // nothing after it to start a key at.
+        if (++i >= text.size())
+            return -1;
+    }
+    return static_cast<std::ptrdiff_t>(i);
 }
 
 } // namespace
 
 std::ptrdiff_t FieldPosition(std::string_view text, int n, char separator) {
-    std::size_t i = 0;
-    int counted = 0;
-    while (counted < n && i < text.size()) {
-        while (i < text.size() && text[i] == separator)
-            ++i;
-        while (i < text.size() && text[i] != separator)
-            ++i;
-        if (i < text.size())
-            ++i;
-        // A field that runs into the end of the text is the last one: there is
-        // nothing after it to start a key at.
-        if (i >= text.size())
-            break;
-        ++counted;
-    }
-    return counted == n ? static_cast<std::ptrdiff_t>(i) : -1;
+    return SkipFields(text, 0, n, separator);
 }
 
 int CompareText(std::string_view a, std::string_view b, bool fold) {
@@ -72,13 +61,27 @@ int CompareText(std::string_view a, std::string_view b, bool fold) {
 
 std::optional<std::string_view> RecordOrder::KeyText(std::string_view record,
                                                      const SortKey& key) const {
-    auto start = KeyPosition(record, key.startField, key.startOffset, separator, 0);
-    auto end = KeyPosition(record, key.endField, key.endOffset, separator, record.size());
-    if (!start || !end)
+    std::ptrdiff_t startField = SkipFields(record, 0, key.startField, separator);
+    if (startField < 0)
         return std::nullopt;
-    std::size_t span = *end > *start ? *end - *start : 0;
+    std::size_t start = 0;
+    if (key.startField != 0)
+        start = std::min(record.size(), static_cast<std::size_t>(startField) + key.startOffset);
+    std::size_t end = record.size();
+    if (key.endField != 0) {
+        // The end field is found from the start field on when it lies behind it.
+        std::ptrdiff_t endField =
+            key.endField >= key.startField
+                ? SkipFields(record, static_cast<std::size_t>(startField),
+                             key.endField - key.startField, separator)
+                : SkipFields(record, 0, key.endField, separator);
+        if (endField < 0)
+            return std::nullopt;
+        end = std::min(record.size(), static_cast<std::size_t>(endField) + key.endOffset);
+    }
+    std::size_t span = end > start ? end - start : 0;
     // Skipping blanks moves the key without shortening it: it keeps its span.
-    std::string_view rest = record.substr(*start);
+    std::string_view rest = record.substr(start);
     if (SkipsBlanks(key))
         rest = SkipBlanks(rest);
     return rest.substr(0, span);

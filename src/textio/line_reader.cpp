@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {}
+LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {
+    long position = std::ftell(stream);
+    m_origin = position > 0 ? static_cast<std::uint64_t>(position) : 0;
+}
 
 std::optional<std::string_view> LineReader::Next() {
     for (;;) {
@@ -51,12 +54,35 @@ std::optional<std::string_view> LineReader::NextBlock() {
     return block;
 }
 
+std::optional<std::string_view> LineReader::NextLines() {
+    for (;;) {
+        // Only bytes past m_scanned can hold a line feed of the waiting text.
+        std::size_t linesEnd = m_end;
+        while (linesEnd > m_scanned && m_buffer[linesEnd - 1] != '\n')
+            --linesEnd;
+        if (linesEnd > m_scanned) {
+            std::string_view lines(m_buffer.data() + m_begin, linesEnd - m_begin);
+            m_begin = m_scanned = linesEnd;
+            return lines;
+        }
+        m_scanned = m_end;
+        if (m_atEnd || !ReadMore()) {
+            if (m_begin == m_end)
+                return std::nullopt;
+            std::string_view lines(m_buffer.data() + m_begin, m_end - m_begin);
+            m_begin = m_scanned = m_end;
+            return lines;
+        }
+    }
+}
+
 // Moves the unfinished line to the front (growing the buffer when the line fills
 // it) and reads more behind it; false when nothing more came.
 bool LineReader::ReadMore() {
     std::size_t kept = m_end - m_begin;
     if (m_begin > 0)
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, kept);
+    m_bufferOffset += m_begin;
     m_begin = 0;
     m_scanned = m_end = kept;
     if (m_buffer.size() - kept < kBlockSize)
@@ -69,4 +95,17 @@ bool LineReader::ReadMore() {
         m_failed = std::ferror(m_stream) != 0;
     }
     return count > 0;
+}
+
+bool LineReader::Seek(std::uint64_t offset) {
+    if (offset >= m_bufferOffset && offset - m_bufferOffset <= m_end) {
+        m_begin = m_scanned = static_cast<std::size_t>(offset - m_bufferOffset);
+        return true;
+    }
+    if (m_failed || std::fseek(m_stream, static_cast<long>(m_origin + offset), SEEK_SET) != 0)
+        return false;
+    m_bufferOffset = offset;
+    m_begin = m_scanned = m_end = 0;
+    m_atEnd = false;
+    return true;
 }

@@ -2,8 +2,13 @@
 // the line feed that ended it (the last line may have none), or block by block
 // where no line logic is needed. Bytes are taken as they are, NUL bytes
 // included. The buffer grows only to hold a line longer than a block.
+//
+// Offsets count from where the stream stood when the reader was made. A reader
+// can go back to an offset it has passed (Seek): within the bytes it still
+// holds that costs nothing, elsewhere the stream is positioned anew.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -22,6 +27,11 @@ class LineReader {
     // The bytes not yet handed out, or the next block when none are waiting;
     // valid until the next call; none at the end or on a read error.
     std::optional<std::string_view> NextBlock();
+    // The whole lines waiting, or those of the next block: one or more lines,
+    // each with its line feed (the last line of the stream may have none), so
+    // that a search can run over many lines at once. Valid until the next call;
+    // none at the end or on a read error.
+    std::optional<std::string_view> NextLines();
     // Up to `most` whole lines that follow one another, as one piece (at least
     // one line, unless at the end); `taken` tells how many. Valid until the
     // next call; none at the end or on a read error.
@@ -29,6 +39,12 @@ class LineReader {
     bool Failed() const { return m_failed; }
     // Something was read from the stream.
     bool Started() const { return m_started; }
+
+    // The offset of the next byte Next or NextBlock hands out.
+    std::uint64_t Offset() const { return m_bufferOffset + m_begin; }
+    // The next read starts at offset; false when the stream cannot be
+    // positioned there (a pipe that has moved on, a read error).
+    bool Seek(std::uint64_t offset);
 
   private:
     bool ReadMore();
@@ -38,6 +54,8 @@ class LineReader {
     std::size_t m_begin = 0;
     std::size_t m_scanned = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_bufferOffset = 0; // the offset of m_buffer[0]
+    std::uint64_t m_origin = 0;       // the stream's position at offset 0
     bool m_atEnd = false;
     bool m_failed = false;
     bool m_started = false;

@@ -27,7 +27,7 @@ std::string Reason(int error) {
 
 } // namespace
 
-StageOutput::StageOutput(const char* outputName) {
+StageOutput::StageOutput(const char* outputName, const char* failureFormat) {
     if (outputName == nullptr) {
         m_window = CurrentOutputWindow();
         return;
@@ -36,7 +36,7 @@ StageOutput::StageOutput(const char* outputName) {
     errno = 0;
     m_file = DosOpenFile(m_name, "w");
     if (!m_file) {
-        ShowError(MessageOwner(), "Can't create %s%s", m_name.c_str(), Reason(errno).c_str());
+        ShowError(MessageOwner(), failureFormat, m_name.c_str(), Reason(errno).c_str());
         m_failed = true;
         return;
     }
@@ -85,6 +85,21 @@ bool StageOutput::Printf(const char* format, ...) {
     return Write(text);
 }
 
+bool StageOutput::Flush() {
+    errno = 0;
+    if (m_file) {
+        if (std::fflush(m_file.get()) != 0)
+            ReportWriteError();
+        return !m_failed;
+    }
+    // The command-line run copies the window's text to standard output, whose
+    // buffer must go out too; a reader that went away shows here and ends the
+    // run.
+    if (m_window != nullptr && std::fflush(stdout) != 0)
+        StandardOutputFailed(errno);
+    return !m_failed && !StopRequested();
+}
+
 bool StageOutput::Close() {
     if (!m_file)
         return !m_failed;
@@ -100,6 +115,7 @@ bool StageOutput::Close() {
 }
 
 HostCopy StageOutput::CopyInHost(StageInput& input, const std::function<bool()>& goOn) {
+    // Bytes the line reader holds already would be skipped.
     if (m_failed || input.Started())
         return HostCopy::NotPossible;
     if (m_file) {
@@ -127,10 +143,11 @@ HWND StageOutput::Window() const {
 StageInput::StageInput(std::string name, FilePtr file)
     : m_name(std::move(name)), m_file(std::move(file)), m_reader(m_file.get()) {}
 
-std::unique_ptr<StageInput> StageInput::Open(const std::string& name) {
+std::unique_ptr<StageInput> StageInput::Open(const std::string& name, const char* failureFormat) {
     FilePtr file = DosOpenFile(name, "r");
     if (!file) {
-        ShowError(MessageOwner(), "Can't read %s", name.c_str());
+        if (failureFormat != nullptr)
+            ShowError(MessageOwner(), failureFormat, name.c_str());
         return nullptr;
     }
     return std::unique_ptr<StageInput>(new StageInput(name, std::move(file)));
@@ -164,6 +181,13 @@ std::optional<std::string_view> StageInput::NextBlock() {
     return block;
 }
 
+std::optional<std::string_view> StageInput::NextLines() {
+    std::optional<std::string_view> lines = m_reader.NextLines();
+    if (!lines)
+        CheckEnd();
+    return lines;
+}
+
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs) {
     if (outputName == nullptr)
         return false;
@@ -179,20 +203,27 @@ bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inp
 bool Stage::Open(FileArgScanner& scanner) {
     const char* inputName = scanner.InputName();
     if (inputName != nullptr) {
-        std::string name = inputName;
-        m_input = StageInput::Open(name);
-        if (!m_input)
+        if (!OpenInput(inputName))
             return false;
     } else {
         while (const char* name = scanner.NextFileName())
-            m_names.emplace_back(name);
+            AddName(name);
     }
     const char* output = scanner.OutputName();
     std::string outputName = output ? output : "";
-    const char* outputFile = output ? outputName.c_str() : nullptr;
-    if (OutputIsAnInput(outputFile, m_input ? std::vector<std::string>{m_input->Name()} : m_names))
+    return OpenOutput(output ? outputName.c_str() : nullptr);
+}
+
+bool Stage::OpenInput(const std::string& name, const char* failureFormat) {
+    m_input = StageInput::Open(name, failureFormat);
+    return m_input != nullptr;
+}
+
+bool Stage::OpenOutput(const char* outputName, const char* failureFormat) {
+    if (OutputIsAnInput(outputName,
+                        m_input ? std::vector<std::string>{m_input->Name()} : m_names))
         return false;
-    m_output = std::make_unique<StageOutput>(outputFile);
+    m_output = std::make_unique<StageOutput>(outputName, failureFormat);
     return m_output->Available();
 }
 
@@ -215,7 +246,7 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
         } else if (StopRequested()) {
             return;
         }
-        std::unique_ptr<StageInput> input = StageInput::Open(name);
+        std::unique_ptr<StageInput> input = StageInput::Open(name, m_nameFailureFormat);
         if (!input)
             continue;
         bool goOn = read(*input);
@@ -226,7 +257,7 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
 }
 
 int Stage::Finish() {
-    bool written = m_output->Close();
+    bool written = m_output != nullptr && m_output->Close();
     return written && !m_failed ? 1 : 0;
 }
 

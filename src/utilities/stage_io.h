@@ -41,8 +41,9 @@ constexpr unsigned kPlainFiles = FA_ARCH | FA_RDONLY;
 class StageOutput {
   public:
     // Opens the ">" file (created or emptied) when one is named, else takes the
-    // current output window. A file that cannot be created is reported.
-    explicit StageOutput(const char* outputName);
+    // current output window. A file that cannot be created is reported with
+    // failureFormat (the name, then ": reason" or nothing).
+    explicit StageOutput(const char* outputName, const char* failureFormat = "Can't create %s%s");
     StageOutput(const StageOutput&) = delete;
     StageOutput& operator=(const StageOutput&) = delete;
     ~StageOutput();
@@ -54,6 +55,11 @@ class StageOutput {
     // a write failed (reported once) or the run was told to stop.
     bool Write(std::string_view text);
     [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...);
+    // Hands what was written so far on to the file (or to the standard output
+    // of a command-line run), so that a reader sees it at once: for a loop that
+    // runs until it is stopped. False after a write error (reported once) or
+    // once the run was told to stop.
+    bool Flush();
     // Flushes and closes the file, reporting an error the close brings; answers
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();
@@ -79,9 +85,11 @@ class StageOutput {
 // One input of a stage, read by lines or by blocks.
 class StageInput {
   public:
-    // Opens a file for reading; none, after "Can't read NAME", when it cannot
-    // be opened.
-    static std::unique_ptr<StageInput> Open(const std::string& name);
+    // Opens a file for reading; none, after the failure message with the name
+    // ("Can't read NAME"; no message for a null format), when it cannot be
+    // opened.
+    static std::unique_ptr<StageInput> Open(const std::string& name,
+                                            const char* failureFormat = "Can't read %s");
 
     const std::string& Name() const { return m_name; }
     // The stream, for utilities that seek (read through this object otherwise).
@@ -92,6 +100,10 @@ class StageInput {
     // The next piece of the file, 256 KiB or what is left of a block that lines
     // were taken from; none at the end or after a read error (reported once).
     std::optional<std::string_view> NextBlock();
+    // The whole lines waiting, or those of the next block (see
+    // LineReader::NextLines); none at the end or after a read error (reported
+    // once).
+    std::optional<std::string_view> NextLines();
     // Up to `most` whole lines in one piece (see LineReader::NextLines).
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
@@ -120,6 +132,15 @@ class Stage {
     // there is nowhere to write (no file and no output window; no message).
     bool Open(FileArgScanner& scanner);
 
+    // The steps of Open, for jobs that take their arguments in an order of
+    // their own (see FilterJob). OpenInput opens the "<" file, AddName adds a
+    // named file, and OpenOutput, called after them, refuses an output that
+    // is one of the inputs and opens the output; each answers false as Open
+    // does. The failure formats are those of StageInput::Open and StageOutput.
+    bool OpenInput(const std::string& name, const char* failureFormat = "Can't read %s");
+    void AddName(std::string name) { m_names.push_back(std::move(name)); }
+    bool OpenOutput(const char* outputName, const char* failureFormat = "Can't create %s%s");
+
     bool InputRedirected() const { return m_input != nullptr; }
     // The named files, expanded (empty when the input is redirected).
     const std::vector<std::string>& Names() const { return m_names; }
@@ -131,10 +152,13 @@ class Stage {
     // and a cancel (or a stop) ends the loop. read answers false to end it.
     void ForEachInput(CancelDlg* progress, const char* progressFormat,
                       const std::function<bool(StageInput& input)>& read);
+    // The message ForEachInput gives a named file that cannot be opened, when
+    // the utility has one of its own ("Can't format %s"); "Can't read %s" else.
+    void SetNameFailureFormat(const char* format) { m_nameFailureFormat = format; }
 
     // Closes the output and answers the stage's result: 1 when every input was
     // read and every byte written, 0 after a read or write failure (already
-    // reported).
+    // reported) or when the stage never had an output.
     int Finish();
     // The stage failed on its own account (a utility's own error, reported).
     void Fail() { m_failed = true; }
@@ -143,6 +167,7 @@ class Stage {
     std::unique_ptr<StageInput> m_input;
     std::vector<std::string> m_names;
     std::unique_ptr<StageOutput> m_output;
+    const char* m_nameFailureFormat = "Can't read %s";
     bool m_failed = false;
 };
 

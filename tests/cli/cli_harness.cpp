@@ -99,6 +99,8 @@ void MakeFixtures(const CliCase& c, const fs::path& work) {
         ASSERT_EQ(mkfifo((work / fifo).c_str(), 0600), 0) << fifo;
     for (const auto& [name, target] : c.links)
         fs::create_symlink(ReplaceAll(target, "{work}", work.string()), work / name);
+    for (const auto& [name, size] : c.sizes)
+        fs::resize_file(work / name, size);
     for (const auto& [name, when] : c.mtimes)
         SetModificationTime(work / name, when);
     for (const auto& [name, mode] : c.modes)

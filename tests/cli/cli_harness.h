@@ -52,6 +52,9 @@ struct CliCase {
     // When set, the run gets this signal once a temporary file of the line
     // exists (a named pipe fixture keeps the line waiting).
     int signal = 0;
+    // Files extended to a size without writing it (sparse: a 10 GiB file
+    // costs no disk), made after the files and before the times.
+    std::vector<std::pair<std::string, unsigned long long>> sizes = {};
 };
 
 // Test names carry the case's name; the case itself is not printed.

@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"xa#", {'x', 'a', CH, 7, JP, 2, OK}},
         // a repetition binds to the single item before it, whatever it is
         WordsCase{"a*+", {JP, 4, 'a', CH, 3, CH, 1, OK}},
-        WordsCase{"ab@", {'a', CH, 7, 'b', JP, 2, OK}}, WordsCase{"^@", {CH, 6, LS, JP, 1, OK}},
+        WordsCase{"ab@", {'a', CH, 7, 'b', JP, 2, OK}},
+        // ... except an anchor: right after `^` or `$` the four stand for themselves
+        WordsCase{"^@", {LS, '@', OK}}, WordsCase{"^#include", {LS, '#', 'i', 'n', 'c', 'l', 'u', 'd', 'e', OK}},
+        WordsCase{"x$*+", {'x', LE, '*', CH, 3, OK}}, WordsCase{"^\\#", {LS, '#', OK}},
+        WordsCase{"{^}@", {CH, 10, G0, 1, LS, G1, 1, JP, 1, OK}},
         // alternations
         WordsCase{"(a!b)", {CH, 6, 'a', JP, 7, 'b', OK}},
         WordsCase{"(a!bc!d)", {CH, 6, 'a', JP, 13, CH, 12, 'b', 'c', JP, 13, 'd', OK}},

@@ -70,7 +70,46 @@ INSTANTIATE_TEST_SUITE_P(
                     Matches("a\\x00b", "a\0b"s, 0, 3),
                     // a negated class holds code 0 but still needs a character
                     Fails("a[~b]", "a"), Matches("a[~b]", "a\0"s, 0, 2),
-                    Matches("a[~b]", "ac", 0, 2), Fails("[~b]", "")));
+                    Matches("a[~b]", "ac", 0, 2), Fails("[~b]", ""),
+                    // a line end holds before the line feed that ends the text,
+                    // and before a CR directly in front of it
+                    Matches("b$", "ab\n", 1, 1), Matches("b$", "ab\r\n", 1, 1),
+                    Matches("$", "abc\n", 3, 0), Matches("\\r$", "a\r\r\n", 1, 1),
+                    Fails("b$", "ab\r"), Fails("b$", "ab\nc"), Fails("b$", "ab\n\n"),
+                    Fails("b$", "ab\r\r\n")));
+
+// Under folded case the program meets text in lower case, as grep -i gives it.
+struct FoldCase {
+    std::string pattern;
+    std::string loweredText;
+    bool matches;
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) {
+    *os << '"' << c.pattern << "\" on \"" << c.loweredText << '"';
+}
+
+class FoldedScan : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedScan, MatchesEitherCase) {
+    const FoldCase& c = GetParam();
+    std::unique_ptr<PatternProgram> program;
+    ASSERT_EQ(CompilePattern(program, c.pattern.c_str(), CompileOptions{.foldCase = true}), PAT_OK);
+    MatchResult result(program->GroupCount());
+    EXPECT_EQ(ScanPattern(*program, c.loweredText.data(), 0, c.loweredText.size(), result),
+              c.matches ? PAT_MATCH : PAT_NO_MATCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, FoldedScan,
+    testing::Values(FoldCase{"MaIn", "main", true}, FoldCase{"[A-C]#x", "cabx", true},
+                    FoldCase{"[~A]", "a", false}, FoldCase{"[~A]", "b", true},
+                    FoldCase{"[~a-z]", "q", false}, FoldCase{"{M}(A!B)", "ma", true},
+                    // escapes keep their meaning: \x41 is A, \T and \N are letters
+                    FoldCase{"\\x41b", "ab", true}, FoldCase{"[\\x41]", "a", true},
+                    FoldCase{"\\T", "t", true}, FoldCase{"\\T", "\t", false},
+                    FoldCase{"\\N", "n", true}, FoldCase{"\\N", "\n", false},
+                    FoldCase{"[\\x5b]", "[", true}));
 
 INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                          testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
@@ -242,6 +281,31 @@ TEST_P(AgreesWithTheRules, OnRandomPatterns) {
             << '"' << pattern << "\" on \"" << text << "\" from " << start;
     }
     EXPECT_GT(compared, config.cases / 5); // the comparison is not vacuous
+}
+
+// A program made for any match, where `@` and `#` take the fewest repetitions
+// first, finds a match in exactly the texts where the pattern has one.
+TEST_P(AgreesWithTheRules, AnyMatchProgramsMatchTheSameTexts) {
+    const RandomCases& config = GetParam();
+    std::mt19937 random(config.seed);
+    int compared = 0;
+    for (int i = 0; i < config.cases; ++i) {
+        const std::string pattern =
+            RandomText(random, config.patternAlphabet, 0, config.patternLength);
+        CompiledPattern exact;
+        CompiledPattern any;
+        if (CompilePattern(exact.program, pattern.c_str()) != PAT_OK)
+            continue;
+        ASSERT_EQ(CompilePattern(any.program, pattern.c_str(), CompileOptions{.anyMatch = true}),
+                  PAT_OK);
+        const std::string text =
+            RandomText(random, config.textAlphabet, config.textMin, config.textMax);
+        ++compared;
+        ASSERT_EQ(MatchPattern(any, text.data(), text.size()),
+                  MatchPattern(exact, text.data(), text.size()))
+            << '"' << pattern << "\" on \"" << text << '"';
+    }
+    EXPECT_GT(compared, config.cases / 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

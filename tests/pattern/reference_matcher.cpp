@@ -52,7 +52,7 @@ ReferenceResult::Outcome Attempt(const PatternProgram& program, std::string_view
             ok = pos == 0;
             ++pc;
         } else if (word == OP_LINE_END) {
-            ok = pos == end || at(pos) == 0;
+            ok = AtLineEnd(reinterpret_cast<const unsigned char*>(text.data()), pos, end);
             ++pc;
         } else if (word == OP_ANY) {
             ok = pos != end && at(pos) != 0;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -243,6 +244,20 @@ TEST(ProfileLocation, ReadProfileSectionGivesKeysWithValuesInOrder) {
     EXPECT_EQ(entries[0], (std::pair<std::string, std::string>("C", "*.c")));
     EXPECT_EQ(entries[1], (std::pair<std::string, std::string>("Text", "*.txt")));
     EXPECT_TRUE(ReadProfileSection("Missing", file).empty());
+}
+
+TEST(ProgramData, BesideTheProgramInABuildTreeElseInTheInstalledDataFolder) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "share" / "vesk");
+    std::string bin = prefix.file("bin");
+    std::string installed = prefix.file("share/vesk/vesk.hlp");
+    // Neither there: the name beside the program (the viewer says what is missing).
+    EXPECT_EQ(ProgramDataPath(bin, "vesk.hlp"), bin + "/vesk.hlp");
+    std::ofstream(installed) << "help";
+    EXPECT_EQ(ProgramDataPath(bin, "vesk.hlp"), installed);
+    std::ofstream(bin + "/vesk.hlp") << "help";
+    EXPECT_EQ(ProgramDataPath(bin, "vesk.hlp"), bin + "/vesk.hlp");
 }
 
 } // namespace

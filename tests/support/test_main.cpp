@@ -3,6 +3,8 @@
 // platform layer started. All tests of a program run in one process; the
 // layer is put back as new after each.
 #include "command/control_ids.h"
+#include "output/messages.h"
+#include "output/run_control.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "support/test_env.h"
@@ -20,7 +22,12 @@ int main(int argc, char** argv) {
         return 2;
     DefineControlSymbols();
     struct ResetAfterEachTest : testing::EmptyTestEventListener {
-        void OnTestEnd(const testing::TestInfo&) override { TestResetLayer(); }
+        void OnTestEnd(const testing::TestInfo&) override {
+            TestResetLayer();
+            EnableMessages(true);
+            SetMessageSink(nullptr);
+            ClearStopRequest();
+        }
     };
     testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
     int result = RUN_ALL_TESTS();

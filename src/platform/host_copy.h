@@ -1,0 +1,68 @@
+// What cp and mv need of the host beyond the DOS file services: what a name is
+// without following a link, raw files whose every read and write is checked,
+// renaming within one file system, and symbolic links made again elsewhere.
+// Every name is a typed name (both separators, drive prefixes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class HostKind { Missing, File, Directory, Link, Other };
+
+// What the name itself is: a symbolic link is a link, whatever it points to.
+HostKind HostLinkKind(std::string_view name);
+// What the name leads to, links followed (a dangling link is missing).
+HostKind HostTargetKind(std::string_view name);
+
+// A raw file for copying. Each failing call leaves the reason (an errno
+// value) in Error(). Closing on destruction ignores errors: a writer that must
+// know calls Close.
+class RawFile {
+  public:
+    RawFile() = default;
+    ~RawFile();
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Opens a regular file for reading; anything else (a FIFO, a device, a
+    // directory) is refused without blocking.
+    bool OpenForReading(std::string_view name);
+    // Creates a file, or empties an existing one, for writing. An existing
+    // read-only file is refused, as DOS refused it.
+    bool Create(std::string_view name);
+    // Up to size bytes; 0 at the end of the file, -1 on an error.
+    std::int64_t Read(char* buffer, std::size_t size);
+    // Writes every byte, going on after a partial write.
+    bool Write(const char* data, std::size_t size);
+    // Moves up to size bytes from the source's position to this file's inside
+    // the host, without passing them through the program. 0 when it moved
+    // nothing: the source is at its end, or the host cannot do it for these
+    // files; the caller then goes on with Read and Write, which also meet
+    // any real error.
+    std::int64_t CopyInHost(RawFile& source, std::size_t size);
+    // Gives this file the permission bits (set-id bits aside) and the
+    // modification time of another open file.
+    bool TakeModeAndTime(const RawFile& source);
+    bool Sync();
+    bool Close();
+    int Error() const { return m_error; }
+
+  private:
+    bool Fail();
+
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+enum class RenameResult { Renamed, OtherFileSystem, Failed };
+// Renames a file, directory or link within its file system (an existing file
+// of the new name is replaced); error holds the reason when it fails.
+RenameResult HostRename(std::string_view from, std::string_view to, int& error);
+
+// The text a symbolic link holds; false when the name is no link.
+bool HostReadLink(std::string_view name, std::string& target);
+// Makes a symbolic link holding the text; false (error set) when it cannot
+// be made, an existing name included.
+bool HostMakeLink(const std::string& target, std::string_view name, int& error);

@@ -1,0 +1,283 @@
+// du: how much space the subdirectories (and with -a the files) of a
+// directory take, sorted by name, followed by the total of the directory.
+//
+//   du [-a] [-s] [DIRECTORY-OR-PATTERN ...] [> OUTPUT]
+//
+// A subdirectory's line holds the total of its whole tree, a TAB and "./name";
+// a file's line (-a) its size and name. Sizes are apparent sizes in kilobytes
+// of 1000 bytes, and 1 to 999 bytes count as 1. The last line holds the total
+// of the last operand's directory (every file below it, hidden files
+// included) and ".". -s writes only that line. A symbolic link counts 0 and is
+// never entered. The lines of all operands are sorted together.
+//
+// Each directory of a tree is read once: the walk that lists a directory's
+// entries also adds up its total.
+#include "utilities/du.h"
+
+#include "command/arg_scanner.h"
+#include "command/dialog_support.h"
+#include "command/dir_lister.h"
+#include "command/executor.h"
+#include "command/utility_dialog.h"
+#include "output/messages.h"
+#include "output/progress_dialog.h"
+#include "output/wstdio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_find.h"
+#include "platform/host_tree.h"
+#include "sortengine/sort_engine.h"
+#include "utilities/argument_check.h"
+#include "utilities/stage_io.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kDirectoryList = 190;
+constexpr int kDirectoryListDirectory = 200;
+constexpr int kAddCurrentButton = 150;
+constexpr int kAllBox = 610;
+constexpr int kTotalsOnlyBox = 790;
+
+// Bytes in kilobytes of 1000, where any size from 1 to 999 bytes counts as 1.
+long long Kilobytes(std::uint64_t bytes) {
+    return static_cast<long long>(bytes > 0 && bytes < 1000 ? 1 : bytes / 1000);
+}
+
+// The directory an operand lists and the pattern its entries must match.
+struct Place {
+    std::optional<std::string> directory; // none: it cannot be entered
+    std::string pattern;
+};
+
+// An operand that is a directory is listed whole; otherwise its last
+// component is a pattern over the directory before it ("src/*.c"), or over
+// the current directory (of its drive, for "d:*.c").
+Place PlaceOf(const std::string& operand) {
+    if (operand.empty())
+        return {DosGetCurrentDirectory(), "*.*"};
+    if (std::optional<std::string> directory = DosDirectoryPath(operand))
+        return {directory, "*.*"};
+    std::size_t start = DosHasDrivePrefix(operand) ? 2 : 0;
+    std::size_t separator = operand.find_last_of("/\\");
+    if (separator == std::string::npos || separator < start) {
+        std::string drive = operand.substr(0, start);
+        return {DosDirectoryPath(drive.empty() ? "." : drive), operand.substr(start)};
+    }
+    std::string directory = operand.substr(0, separator == start ? separator + 1 : separator);
+    return {DosDirectoryPath(directory), operand.substr(separator + 1)};
+}
+
+// A directory entry as wildcards list it: no hidden name, and a plain file or
+// a directory (links taken as what they point to).
+bool Listed(const HostEntry& entry) {
+    return !DosIsHiddenName(entry.name) &&
+           (entry.target == HostKind::File || entry.target == HostKind::Directory);
+}
+
+class DiskUsage {
+  public:
+    DiskUsage(bool all, bool totalsOnly, CancelDlg& progress)
+        : m_all(all), m_totalsOnly(totalsOnly), m_progress(progress) {
+        m_sorter.SetSeparator('\t');
+        m_sorter.SetFold(1);
+        m_sorter.SetIgnoreBlanks(1);
+        m_sorter.AddKey();
+        m_sorter.SetKeyStart("1.0");
+    }
+
+    // Lists an operand's entries into the sorter and keeps its total; false
+    // after a cancel.
+    bool Measure(const std::string& operand) {
+        Place place = PlaceOf(operand);
+        m_total = 0;
+        std::unique_ptr<HostDirectory> directory;
+        if (place.directory)
+            directory = HostDirectory::Open(*place.directory);
+        if (!directory)
+            return !m_progress.Poll();
+        HostEntry entry;
+        while (directory->Next(entry)) {
+            bool listed = Listed(entry) && PatternLister::MatchName(entry.name, place.pattern);
+            std::uint64_t size = 0;
+            if (entry.kind == HostKind::Directory) {
+                if (listed)
+                    m_progress.SetText(("Scanning " + entry.name + " ...").c_str());
+                std::optional<std::uint64_t> tree = TreeSize(*directory, entry.name);
+                if (!tree)
+                    return false;
+                size = *tree;
+            } else if (entry.kind != HostKind::Link) {
+                size = directory->SizeOf(entry.name);
+            }
+            m_total += size;
+            if (listed && !AddLine(entry, size))
+                return true;
+            if (m_progress.Poll())
+                return false;
+        }
+        return true;
+    }
+
+    // Writes the sorted lines and, unless cancelled meanwhile, the total line.
+    void Write(StageOutput& output) {
+        if (!m_sorter.AddRecord()) {
+            SortFailed();
+            return;
+        }
+        while (std::optional<std::string_view> line = m_sorter.NextRecord()) {
+            if (!output.Write(*line) || !output.Write("\n") || m_progress.Poll())
+                return;
+        }
+        if (m_sorter.Failed())
+            SortFailed();
+        else
+            output.Printf("%lld\t.\n", Kilobytes(m_total));
+    }
+
+    // The lines could not be sorted (already reported).
+    bool Failed() const { return m_failed; }
+
+  private:
+    // The total of a subdirectory's whole tree; none after a cancel. A
+    // directory that cannot be read counts 0.
+    std::optional<std::uint64_t> TreeSize(HostDirectory& parent, const std::string& name) {
+        std::unique_ptr<HostDirectory> directory = parent.OpenChild(name);
+        if (!directory)
+            return 0;
+        if (m_progress.Poll())
+            return std::nullopt;
+        std::uint64_t total = 0;
+        HostEntry entry;
+        while (directory->Next(entry)) {
+            if (entry.kind == HostKind::Directory) {
+                std::optional<std::uint64_t> tree = TreeSize(*directory, entry.name);
+                if (!tree)
+                    return std::nullopt;
+                total += *tree;
+            } else if (entry.kind != HostKind::Link) {
+                total += directory->SizeOf(entry.name);
+            }
+        }
+        return total;
+    }
+
+    // A listed entry's line: subdirectories as "./name", files only with -a.
+    bool AddLine(const HostEntry& entry, std::uint64_t size) {
+        if (m_totalsOnly)
+            return true;
+        std::string line = std::to_string(Kilobytes(size)) + '\t';
+        if (entry.target == HostKind::Directory)
+            line += "./";
+        else if (!m_all)
+            return true;
+        line += entry.name;
+        return m_sorter.AddRecord(line) || SortFailed();
+    }
+
+    bool SortFailed() {
+        if (!m_sortFailureShown)
+            ShowError(MessageOwner(), "Not enough memory or disk space to sort the lines of du");
+        m_sortFailureShown = true;
+        m_failed = true;
+        return false;
+    }
+
+    const bool m_all;
+    const bool m_totalsOnly;
+    CancelDlg& m_progress;
+    SortEngine m_sorter;
+    std::uint64_t m_total = 0;
+    bool m_sortFailureShown = false;
+    bool m_failed = false;
+};
+
+HWND ProgressOwner() {
+    WStdIO* window = CurrentOutputWindow();
+    return window != nullptr ? window->Window() : nullptr;
+}
+
+// The du dialog: the Directories list only looks around; Add current
+// directory adds the directory it shows.
+class DuDialog : public UtilityDialog {
+  public:
+    DuDialog()
+        : UtilityDialog("du", help::kDu,
+                        {kDirectoryList, kDirectoryListDirectory,
+                         DDL_EXCLUSIVE | DDL_DRIVES | DDL_DIRECTORY}) {}
+
+  protected:
+    bool OptionCommand(int id, WORD code) override {
+        if (code != BN_CLICKED)
+            return false;
+        if (id == kAddCurrentButton) {
+            m_arguments += QuoteArgument(DosGetCurrentDirectory()) + " ";
+            return true;
+        }
+        if (id != kAllBox && id != kTotalsOnlyBox)
+            return false;
+        SetOptions(IsDlgButtonChecked(Dialog(), kAllBox) != 0,
+                   IsDlgButtonChecked(Dialog(), kTotalsOnlyBox) != 0);
+        return true;
+    }
+
+    void ReadParameters(const std::string& command) override {
+        ArgScanner scanner(command, "-as");
+        bool all = false;
+        bool totalsOnly = false;
+        while (const char* option = scanner.NextOption()) {
+            all = all || option[0] == 'a';
+            totalsOnly = totalsOnly || option[0] == 's';
+        }
+        SetOptions(all, totalsOnly);
+        UtilityDialog::ReadParameters(command);
+    }
+
+  private:
+    void SetOptions(bool all, bool totalsOnly) {
+        CheckDlgButton(Dialog(), kAllBox, all ? 1 : 0);
+        CheckDlgButton(Dialog(), kTotalsOnlyBox, totalsOnly ? 1 : 0);
+        m_options = all ? "-a" : "";
+        if (totalsOnly)
+            m_options += m_options.empty() ? "-s" : " -s";
+    }
+};
+
+} // namespace
+
+const Utility kDuUtility = {"du", "\tDisplay disk usage", 1, DUDLGPROC, DuRun};
+
+int DuRun(const char* stageText) {
+    ArgScanner scanner(stageText, "-as");
+    if (!ArgumentsValid(scanner))
+        return 0;
+    StageOutput output(scanner.OutputName());
+    if (!output.Available())
+        return 0;
+    bool all = false;
+    bool totalsOnly = false;
+    while (const char* option = scanner.NextOption()) {
+        all = all || option[0] == 'a';
+        totalsOnly = totalsOnly || option[0] == 's';
+    }
+    std::vector<std::string> operands;
+    while (const char* operand = scanner.NextArgument())
+        operands.emplace_back(operand);
+    if (operands.empty())
+        operands.emplace_back();
+    CancelDlgProfile progress(ProgressOwner(), "du", "Scanning directory...");
+    DiskUsage usage(all, totalsOnly, progress);
+    for (const std::string& operand : operands)
+        if (!usage.Measure(operand))
+            return 1; // cancelled: nothing is written
+    usage.Write(output);
+    return output.Close() && !usage.Failed() ? 1 : 0;
+}
+
+BOOL DUDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static DuDialog du;
+    return du.Handle(dialog, message, wParam, lParam);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "command/utility_table.h"
+
+int DuRun(const char* stageText);
+BOOL DUDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+extern const Utility kDuUtility;

@@ -1,0 +1,104 @@
+// diff and sort run in the program: a cancel through their progress dialogs
+// ends them without a verdict or output, and a sort whose work files cannot be
+// written leaves its -o file as it was.
+#include "command/executor.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "support/test_env.h"
+#include "utilities/diff.h"
+#include "utilities/sort.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The caption of the progress dialog the canceller cancels.
+std::string g_cancelCaption;
+
+// Cancels the progress dialog as soon as the first poll lets it run.
+LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
+         top = GetWindow(top, GW_HWNDNEXT)) {
+        char caption[16] = {};
+        GetWindowText(top, caption, sizeof caption);
+        if (caption == g_cancelCaption)
+            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
+    }
+    return 0;
+}
+
+class DiffSortRuns : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < 2000; ++i)
+            m_lines += "line " + std::to_string(2000 - i) + "\n";
+        WriteFile(m_work.file("big"), m_lines);
+        WriteFile(m_work.file("copy"), m_lines);
+        m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle,
+                                  0, 0, 300, 200, nullptr);
+        SetMainOutputWindow(m_output.get());
+        SetMessageSink([this](const std::string& text) { m_messages += text + "\n"; });
+    }
+    void TearDown() override {
+        SetMessageSink(nullptr);
+        SetMainOutputWindow(nullptr);
+    }
+
+    // Runs a stage while a window cancels the progress dialog of that caption.
+    int RunCancelled(const char* caption, int (*run)(const char*), const char* stage) {
+        g_cancelCaption = caption;
+        WNDCLASS wc{};
+        wc.lpfnWndProc = CancellerProc;
+        wc.hInstance = GetProgramInstance();
+        wc.lpszClassName = "DiffSortCanceller";
+        RegisterClass(&wc);
+        HWND canceller = CreateWindow("DiffSortCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10,
+                                      nullptr, nullptr, GetProgramInstance(), nullptr);
+        EnableMessages(true);
+        PostMessage(canceller, WM_USER, 0, 0);
+        int result = run(stage);
+        EnableMessages(false);
+        DestroyWindow(canceller);
+        return result;
+    }
+
+    TempDir m_work;
+    ChangeDir m_into{m_work.path()};
+    std::string m_lines;
+    std::unique_ptr<WStdIO> m_output;
+    std::string m_messages;
+};
+
+TEST_F(DiffSortRuns, CancelledDiffWritesNoVerdict) {
+    RunCancelled("diff", DiffRun, "diff big copy > report");
+    EXPECT_EQ(ReadFile(m_work.file("report")), "");
+}
+
+TEST_F(DiffSortRuns, CancelledSortWritesNothing) {
+    RunCancelled("sort", SortRun, "sort big -o sorted > out");
+    EXPECT_EQ(ReadFile(m_work.file("out")), "");
+    EXPECT_FALSE(std::filesystem::exists(m_work.file("sorted")));
+}
+
+TEST_F(DiffSortRuns, SortWhoseWorkFilesFailLeavesItsOutputFileAsItWas) {
+    WritePrivateProfileString("Sort", "WorkBlock", "16", "vesk.ini");
+    std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", m_work.file("missing/tmp").c_str(), 1);
+    int result = SortRun("sort -o big big");
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    if (tmpdir.empty())
+        unsetenv("TMPDIR");
+    WritePrivateProfileString("Sort", "WorkBlock", nullptr, "vesk.ini");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(m_work.file("big")), m_lines);
+    EXPECT_EQ(m_messages, "Can't write the sort work files: No such file or directory\n");
+}
+
+} // namespace

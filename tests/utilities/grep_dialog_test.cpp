@@ -1,0 +1,136 @@
+// The grep dialog driven through the layer: the Parameters box and the option
+// boxes follow each other, the "-e" box, and the file-type list kept in
+// "vesk.ini" with the Add File Type dialog.
+#include "command/dialog_support.h"
+#include "command/utility_dialog.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/profile.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "support/test_env.h"
+#include "utilities/file_types.h"
+#include "utilities/grep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCountBox = 630, kIgnoreCaseBox = 690, kNamesOnlyBox = 720, kNumbersBox = 740;
+constexpr int kSearchStringBox = 1070;
+
+std::string Text(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::vector<std::string> ComboEntries(HWND combo) {
+    std::vector<std::string> entries;
+    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[64] = {};
+        SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
+void Click(HWND dialog, int id) {
+    SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    TestPumpMessages();
+}
+
+class GrepDialogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        WritePrivateProfileString("FileTypes", nullptr, nullptr, "vesk.ini");
+        WriteFile(m_work.file("a.c"), "a\n");
+    }
+
+    std::string Run(std::function<void(HWND)> drive) {
+        std::string command;
+        OnNextDialog(std::move(drive));
+        OpenDialog(GetProgramInstance(), "grep", nullptr, GREPDLGPROC,
+                   reinterpret_cast<LPARAM>(&command));
+        return command;
+    }
+
+    TempDir m_work;
+    ChangeDir m_into{m_work.path()};
+};
+
+TEST_F(GrepDialogTest, TypedParametersCheckTheBoxesAndReturnAsTyped) {
+    bool numbers = false, ignoreCase = false, count = true;
+    std::string command = Run([&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestTypeText("-n -i \"a b\" *.c");
+        TestPumpMessages();
+        numbers = IsDlgButtonChecked(dialog, kNumbersBox) == BST_CHECKED;
+        ignoreCase = IsDlgButtonChecked(dialog, kIgnoreCaseBox) == BST_CHECKED;
+        count = IsDlgButtonChecked(dialog, kCountBox) == BST_CHECKED;
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(numbers);
+    EXPECT_TRUE(ignoreCase);
+    EXPECT_FALSE(count);
+    EXPECT_EQ(command, "grep -n -i \"a b\" *.c");
+}
+
+TEST_F(GrepDialogTest, BoxesAndSearchStringBuildTheOptionsInTheirOrder) {
+    std::string afterBoxes, afterSearch, searchBack;
+    std::string command = Run([&](HWND dialog) {
+        Click(dialog, kNumbersBox);
+        Click(dialog, kCountBox);
+        afterBoxes = Text(dialog, kParametersBox);
+        SetFocus(GetDlgItem(dialog, kSearchStringBox));
+        TestTypeText("it's");
+        TestPumpMessages();
+        afterSearch = Text(dialog, kParametersBox);
+        // the Parameters box read back gives the search string to its box
+        SetDlgItemText(dialog, kParametersBox, "-l -e 'x y' a.c");
+        TestPumpMessages();
+        searchBack = Text(dialog, kSearchStringBox);
+        Click(dialog, kNamesOnlyBox); // unchecks -l; the rest is rebuilt
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(afterBoxes, "-c -n ");
+    EXPECT_EQ(afterSearch, "-c -n -e \"it's\" ");
+    EXPECT_EQ(searchBack, "x y");
+    EXPECT_EQ(command, "grep -e 'x y' a.c ");
+}
+
+TEST_F(GrepDialogTest, FileTypesComeFromTheSettingsAndAddTypeStoresOne) {
+    WritePrivateProfileString("FileTypes", "*.h", "", "vesk.ini");
+    WritePrivateProfileString("FileTypes", "*.c", "", "vesk.ini");
+    std::vector<std::string> before, after;
+    std::string command = Run([&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, kFileTypeCombo);
+        before = ComboEntries(combo);
+        OnNextDialog([](HWND addType) {
+            SetDlgItemText(addType, kFileTypeEdit, "*.txt");
+            SendMessage(addType, WM_COMMAND, IDOK, 0);
+        });
+        Click(dialog, kAddTypeButton);
+        after = ComboEntries(combo);
+        // picking a type adds it to the file names
+        SendMessage(combo, CB_SETCURSEL, 2, 0);
+        SendMessage(dialog, WM_COMMAND, MAKELONG(kFileTypeCombo, 0),
+                    MAKELONG(HwndToWord(combo), CBN_SELCHANGE));
+        SetFocus(GetDlgItem(dialog, kParametersBox));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(before, (std::vector<std::string>{"*.c", "*.h"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"*.c", "*.h", "*.txt"}));
+    char value[8] = "unset";
+    GetPrivateProfileString("FileTypes", "*.txt", "unset", value, sizeof value, "vesk.ini");
+    EXPECT_STREQ(value, "");
+    EXPECT_EQ(command, "grep *.txt ");
+}
+
+} // namespace
