@@ -48,6 +48,8 @@ void OnNextDialog(std::function<void(HWND dialog)> action);
 bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 // The colour of a pixel of the window's client area, as 0xRRGGBB.
 unsigned TestPixel(HWND hwnd, int x, int y);
+// The text a static control shows as drawn (a long path cut at its beginning).
+std::string TestStaticText(HWND control);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
 

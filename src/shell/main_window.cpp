@@ -181,6 +181,8 @@ BOOL InitMainWindow(HWND hwnd) {
     Shell& s = S();
     s.commandBox = GetDlgItem(hwnd, kCommandBox);
     if (s.style == WindowStyle::CommandLine) {
+        // The bar has no title bar, yet task lists show its name.
+        SetWindowText(hwnd, "Vesk");
         PlaceCommandLineBar(hwnd);
     } else if (POINT at = StoredPosition(); at.x != 0 || at.y != 0) {
         SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

@@ -30,25 +30,29 @@ constexpr std::size_t kWriteThroughSize = 64 * 1024;
 
 bool g_messageReported = false;
 
+// An empty text asks for what is buffered to go out at once.
 void WriteStandardOutput(const char* text, std::size_t length) {
     if (StopRequested())
         return;
     errno = 0;
-    bool written = length >= kWriteThroughSize
-                       ? DosWriteThrough(stdout, std::string_view(text, length))
-                       : std::fwrite(text, 1, length, stdout) == length;
+    bool written = false;
+    if (length == 0)
+        written = std::fflush(stdout) == 0;
+    else if (length >= kWriteThroughSize)
+        written = DosWriteThrough(stdout, std::string_view(text, length));
+    else
+        written = std::fwrite(text, 1, length, stdout) == length;
     if (!written)
         StandardOutputFailed(errno);
 }
 
-// Control characters in a message are shown escaped, so that a file name
-// never drives the terminal; a line break (some messages have two lines)
-// stays.
+// A message is one line: its control characters, line breaks included, are
+// shown escaped, so that a file name never drives the terminal.
 std::string Escaped(const std::string& text) {
     std::string shown;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n') || byte == 0x7f) {
+        if (byte < 0x20 || byte == 0x7f) {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02x", byte);
             shown += escape;

@@ -194,6 +194,16 @@ TEST_F(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
     EXPECT_EQ(GetFocus(), Box());
 }
 
+TEST_F(CommandBarTest, TheRedirectionLabelsMnemonicsPressTheirButtons) {
+    Open();
+    Type("cat a.txt");
+    Key('P', false, true);
+    EXPECT_EQ(Text(Box()), "cat a.txt | ");
+    Type("head");
+    Key('O', false, true);
+    EXPECT_EQ(Text(Box()), "cat a.txt | head > ");
+}
+
 TEST_F(CommandBarTest, AboutShowsTheVersion) {
     HWND main = Open();
     std::string caption;
@@ -311,6 +321,7 @@ TEST_F(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
     GetWindowRect(GetDlgItem(bar, 1230), &banner);
     EXPECT_EQ(banner.right, GetSystemMetrics(SM_CXSCREEN) - 10);
     EXPECT_EQ(MainOutputWindow(), nullptr);
+    EXPECT_EQ(Text(bar), "Vesk"); // named in task lists
 }
 
 } // namespace
