@@ -8,3 +8,11 @@ void RequestStop();
 bool StopRequested();
 // A new command line starts with no stop asked.
 void ClearStopRequest();
+
+// The command-line run's standard output failed with a host error (errno):
+// a reader that went away (EPIPE) stops the run quietly, any other error is
+// reported once ("Can't write standard output: ...") and stops it too.
+void StandardOutputFailed(int error);
+// The reader of standard output went away: the run ends without a failure of
+// its own.
+bool ReaderWentAway();

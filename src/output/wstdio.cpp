@@ -256,6 +256,7 @@ void WStdIO::FreeBuffers() {
 void WStdIO::RepaintLater(BOOL erase) {
     if (m_repaintAsked || !IsShowing())
         return;
+    CatchUpScrollBars();
     InvalidateRect(m_window, nullptr, erase);
     m_repaintAsked = true;
 }

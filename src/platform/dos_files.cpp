@@ -119,28 +119,27 @@ HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
     if (fstat(in, &source) != 0 || fstat(out, &target) != 0 || !S_ISREG(source.st_mode) ||
         !S_ISREG(target.st_mode) || source.st_size == 0)
         return HostCopy::NotPossible;
-    // The copy starts where the stream stands (a utility may have moved it),
-    // which need not be where its descriptor stands; afterwards the stream
-    // stands where the copy stopped.
+    // The copy starts where the stream stands (it may have been read or moved)
+    // and leaves the stream where the copy stopped.
     off_t offset = ftello(from);
     if (offset < 0)
         return HostCopy::NotPossible;
-    HostCopy result = HostCopy::NotPossible;
+    HostCopy result = HostCopy::Done;
     for (bool first = true;; first = false) {
         ssize_t copied = copy_file_range(in, &offset, out, nullptr, piece, 0);
-        if (copied < 0 || (copied == 0 && first))
-            break;
-        if (copied == 0) {
-            result = HostCopy::Done;
+        if (copied < 0 || (copied == 0 && first)) {
+            result = HostCopy::NotPossible;
             break;
         }
+        if (copied == 0)
+            break;
         if (!goOn()) {
             result = HostCopy::Stopped;
             break;
         }
     }
     if (fseeko(from, offset, SEEK_SET) != 0)
-        return HostCopy::NotPossible;
+        return HostCopy::Stopped;
     return result;
 }
 

@@ -74,11 +74,11 @@ bool DosSetStreamPosition(std::FILE* stream, std::uint64_t offset);
 // with errno set on a read error.
 long long DosReadAt(std::FILE* stream, std::uint64_t offset, char* buffer, std::size_t size);
 
-// Copies the rest of one stream's file, from where that stream stands, to the
-// end of another's inside the host, without passing the bytes through the
-// program, a piece of `piece` bytes at a time, calling goOn between pieces
-// (false stops the copy); the first stream is left where the copy stopped. The
-// second stream may hold no buffered bytes of its own. NotPossible when the host cannot copy
+// Copies the rest of one stream's file to the end of another's inside the host,
+// without passing the bytes through the program, a piece of `piece` bytes at a
+// time, calling goOn between pieces (false stops the copy). The copy starts
+// where the input stream stands and leaves it where the copy stopped; the
+// output stream may hold no buffered bytes. NotPossible when the host cannot copy
 // these two files this way or an error came: the caller then goes on by
 // reading and writing from where the copy stopped (and meets the error there).
 enum class HostCopy { Done, Stopped, NotPossible };

@@ -262,6 +262,12 @@ void DestroyAll() {
     Reg().classes.clear();
 }
 
+void ForgetProgramClasses() {
+    std::erase_if(Reg().classes, [](const std::unique_ptr<WindowClass>& cls) {
+        return cls->builtin == Builtin::None;
+    });
+}
+
 LRESULT CallProc(Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
     CallScope scope;
     return window->Proc(message, wParam, lParam);

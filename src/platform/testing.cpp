@@ -214,6 +214,7 @@ void TestResetLayer() {
     while (!TopLevelWindows().empty())
         DestroyWindow(TopLevelWindows().back());
     CollectGarbage();
+    ForgetProgramClasses();
     DiscardMessages();
     SetMessageBoxHook(nullptr);
     TestLetProcessClipboardServe(false);

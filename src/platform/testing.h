@@ -38,8 +38,8 @@ void TestDragThumb(HWND hwnd, int bar, int position, bool release);
 // Dispatches everything waiting, the host's events included.
 void TestPumpMessages();
 // Puts the layer back as a new process finds it, between the tests of one
-// test program: every window left is destroyed, the queue emptied, the hooks
-// removed.
+// test program: every window left is destroyed, the classes the program
+// registered forgotten, the queue emptied, the hooks removed.
 void TestResetLayer();
 // Runs a function once the next modal dialog has been initialised (a test
 // types into it and closes it from there).

@@ -131,6 +131,9 @@ HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowNa
 void DestroyAll();
 // Drops every queued message, a posted quit included.
 void DiscardMessages();
+// Forgets the classes the program registered (the built-in ones stay); no
+// window of them may be left.
+void ForgetProgramClasses();
 
 // Every call into the program goes through CallProc, so that the layer knows
 // when no call is running and destroyed windows can be deleted.

@@ -28,25 +28,11 @@ namespace {
 constexpr std::size_t kStandardOutputBuffer = 256 * 1024;
 constexpr std::size_t kWriteThroughSize = 64 * 1024;
 
-bool g_outputFailed = false;
-bool g_readerGone = false;
 bool g_messageReported = false;
-
-// A write error on standard output is reported once and stops the run; a
-// reader that went away stops it quietly.
-void StandardOutputFailed(int error) {
-    if (g_outputFailed)
-        return;
-    g_outputFailed = true;
-    g_readerGone = error == EPIPE;
-    RequestStop();
-    if (!g_readerGone)
-        ShowError(MessageOwner(), "Can't write standard output: %s", std::strerror(error));
-}
 
 // An empty text asks for what is buffered to go out at once.
 void WriteStandardOutput(const char* text, std::size_t length) {
-    if (g_outputFailed)
+    if (StopRequested())
         return;
     errno = 0;
     bool written = false;
@@ -60,8 +46,8 @@ void WriteStandardOutput(const char* text, std::size_t length) {
         StandardOutputFailed(errno);
 }
 
-// A message is one line: its control characters are shown escaped, so that
-// a file name never drives the terminal.
+// A message is one line: its control characters, line breaks included, are
+// shown escaped, so that a file name never drives the terminal.
 std::string Escaped(const std::string& text) {
     std::string shown;
     for (char c : text) {
@@ -129,7 +115,7 @@ int VeskMain(int argc, char** argv) {
     }
     PlatformShutdown();
     // A reader that went away ends the run with no failure of its own.
-    if (commandLine && g_readerGone)
+    if (commandLine && ReaderWentAway())
         status = 0;
     if (commandLine && g_messageReported)
         status = 1;

@@ -115,6 +115,7 @@ bool StageOutput::Close() {
 }
 
 HostCopy StageOutput::CopyInHost(StageInput& input, const std::function<bool()>& goOn) {
+    // Bytes the line reader holds already would be skipped.
     if (m_failed || input.Started())
         return HostCopy::NotPossible;
     if (m_file) {

@@ -103,7 +103,7 @@ class StageInput {
     std::optional<std::string_view> NextBlock();
     // Up to `most` whole lines in one piece (see LineReader::NextLines).
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
-    // As many whole lines as come in one piece, however many.
+    // As many whole lines as the reader holds, in one piece.
     std::optional<std::string_view> NextLines() {
         std::size_t taken = 0;
         return NextLines(SIZE_MAX, taken);

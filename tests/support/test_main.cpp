@@ -4,6 +4,7 @@
 // layer is put back as new after each.
 #include "command/control_ids.h"
 #include "output/messages.h"
+#include "output/run_control.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "support/test_env.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     struct ResetAfterEachTest : testing::EmptyTestEventListener {
         void OnTestEnd(const testing::TestInfo&) override {
             TestResetLayer();
-            EnableMessages(true); // as the program starts
+            EnableMessages(true);
+            SetMessageSink(nullptr);
+            ClearStopRequest();
         }
     };
     testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
