@@ -27,7 +27,8 @@ class WStdIO final : private TextRingListener {
   public:
     // Takes every text written with Write, Printf or WinPrintf, as formatted,
     // in the window's place (the command-line run's hidden window sends it to
-    // standard output). Writes to a window that is gone do not reach it.
+    // standard output). Writes to a window that is gone do not reach it. An
+    // empty text asks the receiver to pass on at once what it holds.
     using Receiver = std::function<void(std::string_view text)>;
 
     // Window styles of the two kinds of output window.

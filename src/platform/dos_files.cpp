@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -74,6 +75,37 @@ bool DosWriteThrough(std::FILE* stream, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+std::optional<std::uint64_t> DosRegularFileSize(std::FILE* stream) {
+    struct stat info {};
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+// The C library may read ahead while it seeks; flushing a stream that reads
+// drops what it holds and moves the file's position back to the stream's.
+bool DosSetStreamPosition(std::FILE* stream, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return false;
+    return fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fflush(stream) == 0;
+}
+
+long long DosReadAt(std::FILE* stream, std::uint64_t offset, char* buffer, std::size_t size) {
+    int fd = fileno(stream);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t count = pread(fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return -1;
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    return static_cast<long long>(done);
 }
 
 HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,

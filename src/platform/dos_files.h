@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,18 @@ FilePtr DosOpenFile(std::string_view name, const char* mode);
 // flushed first, then every byte goes out with the host's own write calls (no
 // copy through the stream's buffer). False, with errno set, on a write error.
 bool DosWriteThrough(std::FILE* stream, std::string_view bytes);
+
+// The size of a stream's file when it is a regular file, one that can seek;
+// none for a pipe, a FIFO, a terminal or a device.
+std::optional<std::uint64_t> DosRegularFileSize(std::FILE* stream);
+// Puts a stream at an offset of its file with nothing held in its buffer, so
+// that the file's own position is the stream's (a copy inside the host starts
+// there). False when the stream cannot seek there.
+bool DosSetStreamPosition(std::FILE* stream, std::uint64_t offset);
+// Reads bytes at an offset of a stream's file, leaving the stream and its
+// file's position as they were; the count read (short only at the end), or -1
+// with errno set on a read error.
+long long DosReadAt(std::FILE* stream, std::uint64_t offset, char* buffer, std::size_t size);
 
 // Copies the rest of one stream's file to the end of another's inside the host,
 // without passing the bytes through the program, a piece of `piece` bytes at a

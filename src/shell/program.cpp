@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "command/control_ids.h"
 #include "command/executor.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
@@ -43,13 +44,18 @@ void StandardOutputFailed(int error) {
         ShowError(MessageOwner(), "Can't write standard output: %s", std::strerror(error));
 }
 
+// An empty text asks for what is buffered to go out at once.
 void WriteStandardOutput(const char* text, std::size_t length) {
     if (g_outputFailed)
         return;
     errno = 0;
-    bool written = length >= kWriteThroughSize
-                       ? DosWriteThrough(stdout, std::string_view(text, length))
-                       : std::fwrite(text, 1, length, stdout) == length;
+    bool written = false;
+    if (length == 0)
+        written = std::fflush(stdout) == 0;
+    else if (length >= kWriteThroughSize)
+        written = DosWriteThrough(stdout, std::string_view(text, length));
+    else
+        written = std::fwrite(text, 1, length, stdout) == length;
     if (!written)
         StandardOutputFailed(errno);
 }
@@ -108,6 +114,7 @@ int VeskMain(int argc, char** argv) {
     if (!PlatformStartup(argc, argv,
                          commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
         return 2;
+    DefineControlSymbols();
     SetUtilityTable(ProgramUtilities());
     // A file size limit fails the write that meets it (reported, and a
     // partial copy removed) instead of ending the program in the middle.

@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -189,15 +188,13 @@ class Dumper {
     std::string m_text;
 };
 
-// Passes over the first offset bytes: a seek where the input can seek, else
-// reading them. Answers the bytes of the last block read that lie past the
-// offset (none when a seek did the work or the input ended first).
+// Passes over the first offset bytes: a seek in a regular file, else reading
+// them. Answers the bytes of the last block read that lie past the offset
+// (empty when a seek did the work; none when the input ended first).
 std::optional<std::string_view> SkipTo(StageInput& input, std::uint64_t offset) {
-    constexpr auto kMaxSeek = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
     if (offset == 0 ||
-        (offset <= kMaxSeek && std::fseek(input.Stream(), static_cast<long>(offset), SEEK_SET) == 0))
+        (DosRegularFileSize(input.Stream()) && DosSetStreamPosition(input.Stream(), offset)))
         return std::string_view();
-    std::clearerr(input.Stream());
     while (std::optional<std::string_view> block = input.NextBlock()) {
         if (block->size() > offset)
             return block->substr(static_cast<std::size_t>(offset));

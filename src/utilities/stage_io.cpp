@@ -92,11 +92,11 @@ bool StageOutput::Flush() {
             ReportWriteError();
         return !m_failed;
     }
-    // The command-line run copies the window's text to standard output, whose
-    // buffer must go out too; a reader that went away shows here and ends the
-    // run.
-    if (m_window != nullptr && std::fflush(stdout) != 0)
-        RequestStop();
+    // An empty text has the command-line run's window pass on what it holds
+    // (a failure there is reported, or is the reader that went away, and
+    // stops the run); a window on screen shows everything at once anyway.
+    if (m_window != nullptr)
+        m_window->Write({});
     return !m_failed && !StopRequested();
 }
 

@@ -110,21 +110,10 @@ std::optional<TailSettings> ReadSettings(FileArgScanner& scanner) {
     return settings;
 }
 
-// The size of a file that can seek; none for a pipe, a FIFO or a terminal.
-std::optional<std::uint64_t> SeekableSize(std::FILE* stream) {
-    if (std::fseek(stream, 0, SEEK_END) != 0) {
-        std::clearerr(stream);
-        return std::nullopt;
-    }
-    long size = std::ftell(stream);
-    if (size < 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(size);
-}
-
 // Where the last count lines of a file of the given size begin, found by
-// reading back from its end; none on a read error. The line feed that ends the
-// last line starts no line; a last line without one is a line.
+// reading back from its end (beside the stream, whose position stays for the
+// copy that follows); none on a read error. The line feed that ends the last
+// line starts no line; a last line without one is a line.
 std::optional<std::uint64_t> LastLinesStart(std::FILE* stream, std::uint64_t size,
                                             std::uint64_t count) {
     if (count == 0)
@@ -134,8 +123,7 @@ std::optional<std::uint64_t> LastLinesStart(std::FILE* stream, std::uint64_t siz
     while (end > 0) {
         std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kScanBlock, end));
         std::uint64_t begin = end - length;
-        if (std::fseek(stream, static_cast<long>(begin), SEEK_SET) != 0 ||
-            std::fread(block.data(), 1, length, stream) != length)
+        if (DosReadAt(stream, begin, block.data(), length) != static_cast<long long>(length))
             return std::nullopt;
         for (std::size_t i = length; i-- > 0;) {
             std::uint64_t lineStart = begin + i + 1;
@@ -159,7 +147,7 @@ class TailShow {
             return true;
         if (m_settings.unit == Unit::Lines && !m_settings.fromEnd)
             return SkipLines(input);
-        std::optional<std::uint64_t> size = SeekableSize(input.Stream());
+        std::optional<std::uint64_t> size = DosRegularFileSize(input.Stream());
         if (!size)
             return m_settings.unit == Unit::Lines ? KeepLastLines(input) : StreamBytes(input);
         std::uint64_t start = 0;
@@ -173,7 +161,7 @@ class TailShow {
                 return ReadFailed(input);
             start = *found;
         }
-        if (std::fseek(input.Stream(), static_cast<long>(start), SEEK_SET) != 0)
+        if (!DosSetStreamPosition(input.Stream(), start))
             return ReadFailed(input);
         return CopyBlocks(input, m_output, m_progress);
     }

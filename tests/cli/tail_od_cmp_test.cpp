@@ -77,6 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"long", "first\n" + Repeat('x', 300) + "\nlast\n"}},
                 Repeat('x', 300) + "\nlast\n"},
         CliCase{"lines_across_scan_blocks", "tail -70000 many", {kMany}, Numbers(30001, 100000)},
+        CliCase{"last_lines_into_a_file",
+                "tail -70000 many > out",
+                {kMany},
+                "",
+                {{"out", Numbers(30001, 100000)}}},
+        CliCase{"last_characters_into_a_file",
+                "tail -c -5000 many > out",
+                {kMany},
+                "",
+                {{"out", kMany.second.substr(kMany.second.size() - 5000)}}},
         CliCase{"files_follow_each_other", "tail -1 h nolf", {kHundred, kNoLineEnd}, "100\nC"},
         CliCase{"input_only", "tail -2 nolf < h", {kHundred, kNoLineEnd}, "99\n100\n"},
         CliCase{"follow_ignored_with_input", "tail -f -1 < h", {kHundred}, "100\n"},
@@ -410,6 +420,32 @@ TEST(TailFollow, EndsWhenStandardOutputCloses) {
     ASSERT_EQ(RunScript(work, script), 0);
     EXPECT_EQ(ReadFile(work.file("out")), "lin");
     EXPECT_EQ(ReadFile(work.file("status")), "0\n");
+}
+
+// A signal ends a -f loop that writes into a pipe: the pipe file goes and the
+// status tells the signal.
+TEST(TailFollow, EndsOnASignalRemovingThePipeFile) {
+    TempDir work("vesk-follow");
+    WriteFile(work.file("log"), "line\n");
+    const std::string script = R"sh(
+        mkdir tmp
+        TMPDIR="$PWD/tmp" $VESK 'tail -f log | cat' > out 2> err &
+        pid=$!
+        i=0
+        until ls tmp | grep -q CMD; do
+            i=$((i + 1)); [ $i -gt 300 ] && { kill -9 $pid; exit 2; }; sleep 0.1
+        done
+        sleep 0.5
+        kill -TERM $pid
+        wait $pid
+        echo $? > status
+        ls tmp | grep -v '^runtime-' > left
+        exit 0
+    )sh";
+    ASSERT_EQ(RunScript(work, script), 0);
+    EXPECT_EQ(ReadFile(work.file("status")), "143\n");
+    EXPECT_EQ(ReadFile(work.file("left")), "");
+    EXPECT_EQ(ReadFile(work.file("out")), "");
 }
 
 // Offsets are 64-bit: a sparse file with its bytes past 4 GiB.
