@@ -164,8 +164,7 @@ int GrepJob::Run() {
 bool GrepJob::SearchInput(StageInput& input, const std::string& name) {
     BeginFile(name);
     while (!m_done && !m_stopped) {
-        std::size_t taken = 0;
-        std::optional<std::string_view> lines = input.NextLines(SIZE_MAX, taken);
+        std::optional<std::string_view> lines = input.NextLines();
         if (!lines)
             break;
         if (Progress()->Poll()) {

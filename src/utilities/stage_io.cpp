@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -172,6 +173,11 @@ std::optional<std::string_view> StageInput::NextLines(std::size_t most, std::siz
     if (!lines)
         CheckEnd();
     return lines;
+}
+
+std::optional<std::string_view> StageInput::NextLines() {
+    std::size_t taken = 0;
+    return NextLines(SIZE_MAX, taken);
 }
 
 std::optional<std::string_view> StageInput::NextBlock() {

@@ -103,11 +103,9 @@ class StageInput {
     std::optional<std::string_view> NextBlock();
     // Up to `most` whole lines in one piece (see LineReader::NextLines).
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
-    // As many whole lines as the reader holds, in one piece.
-    std::optional<std::string_view> NextLines() {
-        std::size_t taken = 0;
-        return NextLines(SIZE_MAX, taken);
-    }
+    // Every whole line waiting, or those of the next block, in one piece: for a
+    // search that runs over many lines at once.
+    std::optional<std::string_view> NextLines();
     bool Failed() const { return m_failed; }
     // Something was read already.
     bool Started() const { return m_reader.Started(); }
