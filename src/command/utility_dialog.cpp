@@ -23,13 +23,6 @@ class Raise {
     bool m_was;
 };
 
-std::string Text(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 } // namespace
 
 UtilityDialog::UtilityDialog(const char* utility, int helpContext, FileListControls fileList)
@@ -142,7 +135,7 @@ void UtilityDialog::ShowParameters() {
 
 void UtilityDialog::ParametersChanged() {
     Raise reading(m_updatingOptions);
-    ReadParameters(m_utility + " " + Text(Item(kParametersBox)));
+    ReadParameters(m_utility + " " + WindowText(Item(kParametersBox)));
 }
 
 void UtilityDialog::ReadParameters(const std::string& command) {

@@ -9,15 +9,11 @@
 // option controls and rules through the hooks.
 #pragma once
 
+#include "command/control_ids.h"
 #include "platform/dlg_dir.h"
 #include "platform/win_types.h"
 
 #include <string>
-
-constexpr int kParametersBox = 940;
-constexpr int kFileList = 300;
-constexpr int kFileListDirectory = 240;
-constexpr int kHelpButton = 400;
 
 // The file list of a dialog: its control, the static that shows its directory
 // (0: none) and what it lists.

@@ -52,10 +52,10 @@ void CancelDlg::Show() {
 }
 
 void CancelDlg::MakeDialog() {
-    MakeFromTemplate(55, 40, 8, 26, CancelDlgProc);
+    MakeFromTemplate(55, 40, 8, 26);
 }
 
-void CancelDlg::MakeFromTemplate(int x, int y, int messageHeight, int buttonTop, DLGPROC proc) {
+void CancelDlg::MakeFromTemplate(int x, int y, int messageHeight, int buttonTop) {
     DialogTemplateBlock block =
         DialogTemplateNew(WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, m_caption.c_str(), nullptr,
                           nullptr, 0, x, y, 120, 50);
@@ -65,7 +65,7 @@ void CancelDlg::MakeFromTemplate(int x, int y, int messageHeight, int buttonTop,
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, 44,
                              buttonTop, 32, 14, 0, nullptr);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowWord(m_owner, GWW_HINSTANCE));
-    DLGPROC procedure = MakeProcInstance(proc, instance);
+    DLGPROC procedure = MakeProcInstance(CancelDlgProc, instance);
     m_dialog = CreateDialogIndirectParam(instance, block.data(), m_owner, procedure,
                                          reinterpret_cast<LPARAM>(this));
 }
@@ -109,23 +109,26 @@ CancelDlg* CancelDlg::ObjectOf(HWND dialog) {
     return static_cast<CancelDlg*>(GetProp(dialog, kThis));
 }
 
-void CancelDlg::Detach(HWND dialog) {
-    if (CancelDlg* self = ObjectOf(dialog))
-        self->m_dialog = nullptr;
-    RemoveProp(dialog, kThis);
-}
-
 BOOL CancelDlg::CancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         SetProp(dialog, kThis, reinterpret_cast<HANDLE>(lParam));
+        auto* self = reinterpret_cast<CancelDlg*>(lParam);
+        self->m_dialog = dialog;
+        self->Placed();
         return TRUE;
+    }
     case WM_COMMAND:
-        if (CancelDlg* self = ObjectOf(dialog))
+        if (CancelDlg* self = ObjectOf(dialog)) {
+            self->Cancelling();
             self->Cancel();
+        }
         return TRUE;
     case WM_DESTROY:
-        Detach(dialog);
+        // The dialog window is going: the object forgets it.
+        if (CancelDlg* self = ObjectOf(dialog))
+            self->m_dialog = nullptr;
+        RemoveProp(dialog, kThis);
         return TRUE;
     default:
         return FALSE;
@@ -147,30 +150,15 @@ void CancelDlgProfile::MakeDialog() {
     LONG units = GetDialogBaseUnits();
     int x = m_x * 4 / LOWORD(static_cast<std::uintptr_t>(units));
     int y = m_y * 8 / HIWORD(static_cast<std::uintptr_t>(units));
-    MakeFromTemplate(x, y, 18, 31, CancelDlgProc);
+    MakeFromTemplate(x, y, 18, 31);
 }
 
-BOOL CancelDlgProfile::CancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SetProp(dialog, kThis, reinterpret_cast<HANDLE>(lParam));
-        auto* self = reinterpret_cast<CancelDlgProfile*>(lParam);
-        self->m_dialog = dialog;
-        SetWindowPos(dialog, nullptr, self->m_x, self->m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (auto* self = static_cast<CancelDlgProfile*>(ObjectOf(dialog))) {
-            self->SavePosition();
-            self->Cancel();
-        }
-        return TRUE;
-    case WM_DESTROY:
-        Detach(dialog);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+void CancelDlgProfile::Placed() {
+    SetWindowPos(m_dialog, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CancelDlgProfile::Cancelling() {
+    SavePosition();
 }
 
 void CancelDlgProfile::LoadPosition() {

@@ -33,11 +33,12 @@ class CancelDlg {
     virtual void MakeDialog();
     // Makes the dialog from a template: its position, the height of the message
     // and the top of the button, in dialog units.
-    void MakeFromTemplate(int x, int y, int messageHeight, int buttonTop, DLGPROC proc);
-    void Cancel();
+    void MakeFromTemplate(int x, int y, int messageHeight, int buttonTop);
+    // What a kind of dialog adds when its window is made and when the user
+    // cancels (before the dialog goes).
+    virtual void Placed() {}
+    virtual void Cancelling() {}
     static CancelDlg* ObjectOf(HWND dialog);
-    // The dialog window is going: the object forgets it.
-    static void Detach(HWND dialog);
     static BOOL CancelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     int m_cancelled = 0;
@@ -47,6 +48,7 @@ class CancelDlg {
     std::string m_text;
 
   private:
+    void Cancel();
     void EnableOwnerChain();
 
     std::vector<HWND> m_disabled; // the windows this dialog disabled
@@ -59,7 +61,8 @@ class CancelDlgProfile : public CancelDlg {
 
   protected:
     void MakeDialog() override;
-    static BOOL CancelDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void Placed() override;
+    void Cancelling() override;
 
   private:
     void LoadPosition();

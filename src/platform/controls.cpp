@@ -533,6 +533,19 @@ class EditControl : public Window {
 
 // ---------------------------------------------------------------- statics
 
+} // namespace
+
+// The text a static shows in a given width: a path static loses the
+// beginning of a path that does not fit.
+QString StaticShownText(const Window& control, const QFontMetrics& metrics, int width) {
+    QString text = FromBytes(control.text);
+    if ((control.style & SS_PATHELLIPSIS) == 0)
+        return text;
+    return metrics.elidedText(text, Qt::ElideLeft, width);
+}
+
+namespace {
+
 class StaticWidget : public QWidget {
   public:
     StaticWidget(const Window* owner, QWidget* parent) : QWidget(parent), m_owner(owner->handle) {}
@@ -574,10 +587,11 @@ class StaticWidget : public QWidget {
         flags |= type == SS_CENTER  ? Qt::AlignHCenter
                  : type == SS_RIGHT ? Qt::AlignRight
                                     : Qt::AlignLeft;
-        if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT)
+        bool onePath = (owner->style & SS_PATHELLIPSIS) != 0;
+        if (!onePath && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT))
             flags |= Qt::TextWordWrap;
         flags |= (owner->style & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
-        QString shown = FromBytes(owner->text);
+        QString shown = StaticShownText(*owner, fontMetrics(), width());
         if (owner->style & SS_NOPREFIX)
             shown.replace(QLatin1String("&"), QLatin1String("&&"));
         style()->drawItemText(&painter, rect(), flags, palette(), isEnabled(), shown,

@@ -77,6 +77,9 @@ constexpr DWORD SS_SIMPLE = 0x000B;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
 constexpr DWORD SS_TYPEMASK = 0x001F;
 constexpr DWORD SS_NOPREFIX = 0x0080;
+// One line; a path too long for it loses its beginning ("...work/sub/deeper"),
+// so the end of the path always shows. DlgDirList's directory statics get it.
+constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 
 // List boxes.
 constexpr DWORD LBS_NOTIFY = 0x0001;

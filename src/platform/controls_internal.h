@@ -3,6 +3,9 @@
 
 #include "platform/window_internal.h"
 
+#include <QFontMetrics>
+#include <QString>
+
 namespace layer {
 
 // Registers the standard control classes and the dialog class.
@@ -20,5 +23,7 @@ void ClickButton(Window* button);
 const std::string& ControlText(const Window* window);
 // Shows or drops the default-button look of a push button.
 void SetDefaultLook(Window* button, bool isDefault);
+// The text a static shows in a width (see SS_PATHELLIPSIS).
+QString StaticShownText(const Window& control, const QFontMetrics& metrics, int width);
 
 } // namespace layer

@@ -192,7 +192,8 @@ char MnemonicOf(const std::string& text) {
 }
 
 // Alt+letter (or a letter while a button has the focus): the control whose text
-// carries the mnemonic, or the control after a label that carries it.
+// carries the mnemonic, or the control after a label that carries it (a push
+// button after its label is pressed).
 bool ActivateMnemonic(Window* dialog, char letter) {
     letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     std::vector<Window*> controls = Controls(dialog);
@@ -210,10 +211,16 @@ bool ActivateMnemonic(Window* dialog, char letter) {
         if (DialogCode(control) & DLGC_STATIC) {
             for (std::size_t next = index + 1; next < controls.size(); ++next) {
                 Window* target = controls[next];
-                if (CanFocus(target) && !(DialogCode(target) & DLGC_STATIC)) {
+                if (!CanFocus(target) || (DialogCode(target) & DLGC_STATIC))
+                    continue;
+                // A label's mnemonic works its control: a push button is
+                // pressed, as by its own mnemonic; anything else takes the focus.
+                ButtonKind targetKind = KindOfButton(target);
+                if (targetKind == ButtonKind::Push || targetKind == ButtonKind::DefaultPush)
+                    ClickButton(target);
+                else
                     FocusFromKeyboard(target);
-                    return true;
-                }
+                return true;
             }
             return true;
         }

@@ -6,6 +6,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_find.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 
 #include <cctype>
 #include <vector>
@@ -92,8 +93,12 @@ int ListInto(HWND dialog, std::string& request, int controlId, int staticId, UIN
         SendMessage(control, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(control, nullptr, TRUE);
     }
-    if (staticId != 0)
+    if (staticId != 0) {
+        // The end of a long path is what tells where the list is.
+        if (layer::Window* label = layer::Find(GetDlgItem(dialog, staticId)))
+            label->style |= SS_PATHELLIPSIS;
         SetDlgItemText(dialog, staticId, DosGetCurrentDirectory().c_str());
+    }
     return TRUE;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/host_copy.h"
 
 #include "platform/dos_drives.h"
-#include "platform/dos_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,30 +23,7 @@ HostKind KindOf(const struct stat& info) {
     return HostKind::Other;
 }
 
-// Opens without blocking (a FIFO would wait for its other end), then makes
-// the descriptor an ordinary blocking one again.
-int OpenRegular(const std::string& path, int flags, int& error) {
-    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace
-
-HostKind HostLinkKind(std::string_view name) {
-    struct stat info {};
-    return lstat(HostPath(name).c_str(), &info) == 0 ? KindOf(info) : HostKind::Missing;
-}
 
 HostKind HostTargetKind(std::string_view name) {
     struct stat info {};
@@ -64,25 +40,57 @@ bool RawFile::Fail() {
     return false;
 }
 
-bool RawFile::OpenForReading(std::string_view name) {
-    m_fd = OpenRegular(HostPath(name), O_RDONLY, m_error);
-    return m_fd >= 0;
+// Opens without blocking (a FIFO would wait for its other end; a regular
+// file ignores the flag) and keeps what the file is.
+bool RawFile::Open(const std::string& path, int flags, unsigned mode) {
+    m_fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (m_fd < 0)
+        return Fail();
+    struct stat info {};
+    if (fstat(m_fd, &info) != 0) {
+        Fail();
+    } else if (!S_ISREG(info.st_mode)) {
+        m_otherKind = true;
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+        m_size = static_cast<std::uint64_t>(info.st_size);
+        m_mode = info.st_mode & 07777;
+        m_modifiedSeconds = info.st_mtim.tv_sec;
+        m_modifiedNanoseconds = info.st_mtim.tv_nsec;
+        return true;
+    }
+    close(m_fd);
+    m_fd = -1;
+    return false;
 }
 
-bool RawFile::Create(std::string_view name) {
+bool RawFile::OpenForReading(std::string_view name) {
+    return Open(HostPath(name), O_RDONLY, 0);
+}
+
+bool RawFile::OpenForWriting(std::string_view name, const RawFile& source) {
     std::string path = HostPath(name);
-    if (DosIsReadOnlyFile(name)) {
+    if (Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777))
+        return true;
+    if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
+        return false;
+    if ((m_mode & S_IWUSR) == 0) {
+        close(m_fd);
+        m_fd = -1;
         m_error = EACCES;
         return false;
     }
-    // Never written through a link: a failed copy could not remove what it
-    // wrote at the far end of one.
-    m_fd = OpenRegular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, m_error);
-    if (m_fd < 0)
-        return false;
-    if (ftruncate(m_fd, 0) != 0)
-        return Fail();
     return true;
+}
+
+bool RawFile::SameFileAs(const RawFile& other) const {
+    return m_device == other.m_device && m_inode == other.m_inode;
+}
+
+bool RawFile::Empty() {
+    return m_size == 0 || ftruncate(m_fd, 0) == 0 || Fail();
 }
 
 std::int64_t RawFile::Read(char* buffer, std::size_t size) {
@@ -121,14 +129,13 @@ std::int64_t RawFile::CopyInHost(RawFile& source, std::size_t size) {
 }
 
 bool RawFile::TakeModeAndTime(const RawFile& source) {
-    struct stat info {};
-    if (fstat(source.m_fd, &info) != 0)
-        return Fail();
-    if (fchmod(m_fd, info.st_mode & 0777) != 0)
+    unsigned wanted = source.m_mode & 0777;
+    if (m_mode != wanted && fchmod(m_fd, static_cast<mode_t>(wanted)) != 0)
         return Fail();
     timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT; // the access time stays
-    times[1] = info.st_mtim;
+    times[1].tv_sec = static_cast<time_t>(source.m_modifiedSeconds);
+    times[1].tv_nsec = source.m_modifiedNanoseconds;
     return futimens(m_fd, times) == 0 || Fail();
 }
 

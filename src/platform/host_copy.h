@@ -4,16 +4,15 @@
 // Every name is a typed name (both separators, drive prefixes).
 #pragma once
 
+#include "platform/host_tree.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class HostKind { Missing, File, Directory, Link, Other };
-
-// What the name itself is: a symbolic link is a link, whatever it points to.
-HostKind HostLinkKind(std::string_view name);
-// What the name leads to, links followed (a dangling link is missing).
+// What the name leads to, links followed (a dangling link is missing); what
+// the name itself is gives HostKindOf.
 HostKind HostTargetKind(std::string_view name);
 
 // A raw file for copying. Each failing call leaves the reason (an errno
@@ -27,11 +26,21 @@ class RawFile {
     RawFile& operator=(const RawFile&) = delete;
 
     // Opens a regular file for reading; anything else (a FIFO, a device, a
-    // directory) is refused without blocking.
+    // directory) is refused without blocking, and OtherKind() tells so.
     bool OpenForReading(std::string_view name);
-    // Creates a file, or empties an existing one, for writing. An existing
-    // read-only file is refused, as DOS refused it.
-    bool Create(std::string_view name);
+    // Opens a file for writing without emptying it: a new file gets the
+    // source's permission bits. An existing read-only file is refused, as DOS
+    // refused it, and so is anything but a regular file (OtherKind()) and a
+    // symbolic link (a failed copy could not remove what it wrote at the far
+    // end of one).
+    bool OpenForWriting(std::string_view name, const RawFile& source);
+    bool OtherKind() const { return m_otherKind; }
+    // True when both are the same file (device and inode).
+    bool SameFileAs(const RawFile& other) const;
+    // The size when the file was opened.
+    std::uint64_t Size() const { return m_size; }
+    // Removes the contents an opened file had.
+    bool Empty();
     // Up to size bytes; 0 at the end of the file, -1 on an error.
     std::int64_t Read(char* buffer, std::size_t size);
     // Writes every byte, going on after a partial write.
@@ -43,17 +52,25 @@ class RawFile {
     // any real error.
     std::int64_t CopyInHost(RawFile& source, std::size_t size);
     // Gives this file the permission bits (set-id bits aside) and the
-    // modification time of another open file.
+    // modification time the source had when it was opened.
     bool TakeModeAndTime(const RawFile& source);
     bool Sync();
     bool Close();
     int Error() const { return m_error; }
 
   private:
+    bool Open(const std::string& path, int flags, unsigned mode);
     bool Fail();
 
     int m_fd = -1;
     int m_error = 0;
+    bool m_otherKind = false;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+    std::uint64_t m_size = 0;
+    unsigned m_mode = 0; // the permission bits
+    std::int64_t m_modifiedSeconds = 0;
+    long m_modifiedNanoseconds = 0;
 };
 
 enum class RenameResult { Renamed, OtherFileSystem, Failed };

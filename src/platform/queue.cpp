@@ -278,6 +278,11 @@ void PostFront(const MSG& msg) {
     Q().messages.push_front(msg);
 }
 
+void DiscardMessages() {
+    Q().messages.clear();
+    Q().quitPosted = false;
+}
+
 } // namespace layer
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <strings.h>
+#include <utility>
 
 namespace layer {
 
@@ -157,6 +158,11 @@ const std::map<std::string, DWORD, NoCase>& Symbols() {
         {"VK_INSERT", VK_INSERT},
         {"VK_DELETE", VK_DELETE},
         {"VK_F1", VK_F1}};
+    return symbols;
+}
+
+std::map<std::string, DWORD, NoCase>& ProgramSymbols() {
+    static std::map<std::string, DWORD, NoCase> symbols;
     return symbols;
 }
 
@@ -328,9 +334,11 @@ class ScriptReader {
         if (token.kind == Kind::Number)
             return token.number;
         if (token.kind == Kind::Name) {
-            auto it = Symbols().find(token.text);
-            if (it != Symbols().end())
-                return static_cast<long>(it->second);
+            for (const auto* symbols : {&Symbols(), &std::as_const(ProgramSymbols())}) {
+                auto it = symbols->find(token.text);
+                if (it != symbols->end())
+                    return static_cast<long>(it->second);
+            }
         }
         Fail("expected a number or a known name", token);
     }
@@ -599,6 +607,10 @@ QIcon IconOf(HICON icon) {
 } // namespace layer
 
 using namespace layer;
+
+void DefineResourceSymbol(const std::string& name, DWORD value) {
+    ProgramSymbols()[name] = value;
+}
 
 bool AddResourceScript(const std::string& text, std::string* error) {
     LoadBuiltInScripts();

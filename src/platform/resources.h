@@ -45,6 +45,11 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
 UINT EnableMenuItem(HMENU menu, UINT id, UINT flags);
 int GetMenuItemCount(HMENU menu);
 
+// Gives a name a number in every resource script read afterwards (the
+// program names its shared control ids once, in code, and the scripts use the
+// names).
+void DefineResourceSymbol(const std::string& name, DWORD value);
+
 // Adds the resources of a script text (tests use their own dialogs). Answers
 // false and describes the first error when the text does not parse.
 bool AddResourceScript(const std::string& text, std::string* error);

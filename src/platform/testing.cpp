@@ -3,6 +3,7 @@
 #include "platform/testing.h"
 
 #include "platform/dialog.h"
+#include "platform/controls_internal.h"
 #include "platform/dialog_internal.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -209,6 +210,15 @@ void TestDragThumb(HWND hwnd, int bar, int position, bool release) {
         scrollBar->setSliderDown(false);
 }
 
+void TestResetLayer() {
+    while (!TopLevelWindows().empty())
+        DestroyWindow(TopLevelWindows().back());
+    CollectGarbage();
+    DiscardMessages();
+    SetMessageBoxHook(nullptr);
+    TestLetProcessClipboardServe(false);
+}
+
 void TestPumpMessages() {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -244,4 +254,12 @@ unsigned TestPixel(HWND hwnd, int x, int y) {
         return 0;
     QImage image = window->client->grab(QRect(x, y, 1, 1)).toImage();
     return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
+}
+
+std::string TestStaticText(HWND control) {
+    Window* window = Find(control);
+    if (window == nullptr || window->client == nullptr)
+        return "";
+    return StaticShownText(*window, window->client->fontMetrics(), window->client->width())
+        .toStdString();
 }

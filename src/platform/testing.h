@@ -37,6 +37,10 @@ void TestScrollBarAction(HWND hwnd, int bar, WPARAM code);
 void TestDragThumb(HWND hwnd, int bar, int position, bool release);
 // Dispatches everything waiting, the host's events included.
 void TestPumpMessages();
+// Puts the layer back as a new process finds it, between the tests of one
+// test program: every window left is destroyed, the queue emptied, the hooks
+// removed.
+void TestResetLayer();
 // Runs a function once the next modal dialog has been initialised (a test
 // types into it and closes it from there).
 void OnNextDialog(std::function<void(HWND dialog)> action);
@@ -44,6 +48,8 @@ void OnNextDialog(std::function<void(HWND dialog)> action);
 bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 // The colour of a pixel of the window's client area, as 0xRRGGBB.
 unsigned TestPixel(HWND hwnd, int x, int y);
+// The text a static control shows as drawn (a long path cut at its beginning).
+std::string TestStaticText(HWND control);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
 

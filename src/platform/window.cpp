@@ -239,6 +239,13 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
                                         reinterpret_cast<LPARAM>(buffer)));
 }
 
+std::string WindowText(HWND hwnd) {
+    std::string text(static_cast<std::size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 int GetWindowTextLength(HWND hwnd) {
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }

@@ -9,6 +9,8 @@
 
 #include "platform/win_types.h"
 
+#include <string>
+
 // Classes.
 BOOL RegisterClass(const WNDCLASS* wc);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
@@ -34,6 +36,8 @@ int GetDlgCtrlID(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowText(HWND hwnd, LPSTR buffer, int size);
 int GetWindowTextLength(HWND hwnd);
+// The whole text of a window, whatever its length.
+std::string WindowText(HWND hwnd);
 DWORD GetWindowStyle(HWND hwnd);
 
 // Visibility, state and input.

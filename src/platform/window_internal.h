@@ -129,6 +129,8 @@ HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowNa
                         int x, int y, int width, int height, HWND parent, int id,
                         HINSTANCE instance, void* param);
 void DestroyAll();
+// Drops every queued message, a posted quit included.
+void DiscardMessages();
 
 // Every call into the program goes through CallProc, so that the layer knows
 // when no call is running and destroyed windows can be deleted.

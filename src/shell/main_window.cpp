@@ -2,6 +2,7 @@
 #include "shell/main_window.h"
 
 #include "command/arg_scanner.h"
+#include "command/control_ids.h"
 #include "command/dialog_support.h"
 #include "command/executor.h"
 #include "command/stage_parser.h"
@@ -28,14 +29,11 @@ namespace {
 // Controls of the three styles.
 constexpr int kCommandBox = 260;
 constexpr int kExit = 1320;
-constexpr int kHelp = 400;
 constexpr int kNewWindow = 580;
 constexpr int kInput = 460;
 constexpr int kOutput = 910;
 constexpr int kPipe = 960;
 constexpr int kUtilityList = 990;
-constexpr int kFileList = 300;
-constexpr int kDirectory = 240;
 constexpr int kPrefs = 1380;
 constexpr int kBanner = 1230;
 // Commands of the accelerators and the system menu.
@@ -83,13 +81,6 @@ const char* ResourceOf(WindowStyle style) {
     }
 }
 
-std::string TextOf(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The command box is the one place the line being built is kept: every
 // addition reads it afresh, so nothing typed or cleared is ever out of date.
 void SetCommandText(const std::string& text) {
@@ -101,7 +92,7 @@ void ListFiles(HWND main, const std::string& directory) {
     if (listing.empty() || listing.back() != '/')
         listing += '/';
     listing += "*.*";
-    DlgDirList(main, listing, kFileList, kDirectory, kFileListAttributes);
+    DlgDirList(main, listing, kFileList, kFileListDirectory, kFileListAttributes);
 }
 
 void ReadCurrentDirectory() {
@@ -136,7 +127,7 @@ void PlaceCommandLineBar(HWND hwnd) {
     POINT corner{bannerRect.left, bannerRect.top};
     ScreenToClient(hwnd, &corner);
     MoveControl(hwnd, banner, dx, dy - corner.y);
-    for (int id : {kExit, kPrefs, kHelp, IDOK})
+    for (int id : {kExit, kPrefs, kHelpButton, IDOK})
         MoveControl(hwnd, GetDlgItem(hwnd, id), dx, 0);
     RECT boxRect;
     GetWindowRect(S().commandBox, &boxRect);
@@ -190,6 +181,8 @@ BOOL InitMainWindow(HWND hwnd) {
     Shell& s = S();
     s.commandBox = GetDlgItem(hwnd, kCommandBox);
     if (s.style == WindowStyle::CommandLine) {
+        // The bar has no title bar, yet task lists show its name.
+        SetWindowText(hwnd, "Vesk");
         PlaceCommandLineBar(hwnd);
     } else if (POINT at = StoredPosition(); at.x != 0 || at.y != 0) {
         SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -225,12 +218,12 @@ void FileListDoubleClicked(HWND hwnd) {
     std::string selection;
     if (DlgDirSelect(hwnd, selection, kFileList)) {
         selection += "*.*";
-        DlgDirList(hwnd, selection, kFileList, kDirectory, kFileListAttributes);
+        DlgDirList(hwnd, selection, kFileList, kFileListDirectory, kFileListAttributes);
         ReadCurrentDirectory();
         FocusEnd(S().commandBox);
         return;
     }
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     if (selection.empty() || text.empty()) {
         MessageBeep(0);
         return;
@@ -273,7 +266,7 @@ void UtilityChosen(HWND hwnd) {
         FocusEnd(S().commandBox);
         return;
     }
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     std::string trimmed = TrimRight(text);
     if (!trimmed.empty() && trimmed.back() != '|') {
         if (text.back() != ' ')
@@ -288,7 +281,7 @@ void UtilityChosen(HWND hwnd) {
 }
 
 void AppendOperator(HWND hwnd, const char* op) {
-    std::string text = TextOf(S().commandBox);
+    std::string text = WindowText(S().commandBox);
     if (!text.empty() && text.back() != ' ')
         text += ' ';
     SetCommandText(text + op);
@@ -328,7 +321,7 @@ void AfterPreferences(HWND hwnd) {
     HWND main = S().main ? S().main : hwnd;
     if (S().style != WindowStyle::CommandLine)
         CheckDlgButton(main, kNewWindow, NewWindow() ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(main, kDirectory, S().currentDirectory.c_str());
+    SetDlgItemText(main, kFileListDirectory, S().currentDirectory.c_str());
 }
 
 BOOL OnCommand(HWND hwnd, int id, WORD code) {
@@ -382,7 +375,7 @@ BOOL OnCommand(HWND hwnd, int id, WORD code) {
         CheckDlgButton(hwnd, kNewWindow, NewWindow() ? BST_CHECKED : BST_UNCHECKED);
         FocusEnd(s.commandBox);
         return TRUE;
-    case kHelp:
+    case kHelpButton:
         ShowHelpIndex(hwnd);
         return TRUE;
     case kExit:
@@ -630,7 +623,7 @@ bool FindUnknownStage(const std::string& line, bool includingFirst, WordRange& w
 void SubmitCommandLine(HWND main) {
     Shell& s = S();
     FocusEnd(s.commandBox);
-    std::string text = TextOf(s.commandBox);
+    std::string text = WindowText(s.commandBox);
     if (text.empty())
         return;
     if (s.invalid) {
@@ -686,7 +679,7 @@ void SubmitCommandLine(HWND main) {
 }
 
 bool CheckCommandLine(HWND main, HWND box) {
-    ArgScanner scanner(TextOf(box));
+    ArgScanner scanner(WindowText(box));
     scanner.SetCheckOptions(false);
     if (scanner.Validate())
         return true;

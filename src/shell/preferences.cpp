@@ -1,5 +1,6 @@
 #include "shell/preferences.h"
 
+#include "command/control_ids.h"
 #include "command/dialog_support.h"
 #include "command/executor.h"
 #include "platform/controls.h"
@@ -19,7 +20,6 @@ constexpr int kStandard = 1201;
 constexpr int kSmall = 1155;
 constexpr int kCommandLine = 137;
 constexpr int kBufferSize = 127;
-constexpr int kHelp = 400;
 constexpr int kReleaseNotes = 405;
 
 constexpr int kStyleButtons[] = {kStandard, kSmall, kCommandLine};
@@ -89,7 +89,7 @@ BOOL PREFSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDCANCEL:
             EndDialog(dialog, FALSE);
             return TRUE;
-        case kHelp:
+        case kHelpButton:
             ShowHelp(dialog, help::kPreferences);
             return TRUE;
         default:

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "command/control_ids.h"
 #include "command/executor.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
@@ -113,6 +114,7 @@ int VeskMain(int argc, char** argv) {
     if (!PlatformStartup(argc, argv,
                          commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
         return 2;
+    DefineControlSymbols();
     SetUtilityTable(ProgramUtilities());
     // A file size limit fails the write that meets it (reported, and a
     // partial copy removed) instead of ending the program in the middle.

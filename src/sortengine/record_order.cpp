@@ -110,30 +110,40 @@ int RecordOrder::Compare(std::string_view a, std::string_view b) const {
     return 0;
 }
 
-std::uint64_t RecordOrder::Prefix(std::string_view record) const {
-    std::string_view unit = record;
-    bool folded = fold != 0;
-    bool descending = order == 'd';
-    if (keys.empty()) {
-        if (ignoreBlanks != 0)
-            unit = SkipBlanks(record);
-    } else {
-        auto key = KeyText(record, keys.front());
-        if (!key)
-            return kKeyMissing;
-        unit = *key;
-        folded = Folded(keys.front());
-        descending = Descending(keys.front());
-    }
+std::optional<std::string_view> RecordOrder::FirstUnit(std::string_view record) const {
+    if (!keys.empty())
+        return KeyText(record, keys.front());
+    return ignoreBlanks != 0 ? SkipBlanks(record) : record;
+}
+
+std::uint64_t RecordOrder::PrefixOfUnit(std::optional<std::string_view> unit) const {
+    if (!unit)
+        return kKeyMissing;
+    bool folded = keys.empty() ? fold != 0 : Folded(keys.front());
+    bool descending = keys.empty() ? order == 'd' : Descending(keys.front());
     // The top byte sets present keys above missing ones; the seven bytes below
     // hold the unit's first bytes, padded with 0 (a shorter unit sorts first),
     // inverted when descending.
     std::uint64_t prefix = 1;
     for (std::size_t i = 0; i < 7; ++i) {
         unsigned char byte = 0;
-        if (i < unit.size())
-            byte = folded ? FoldedByte(unit[i]) : static_cast<unsigned char>(unit[i]);
+        if (i < unit->size())
+            byte = folded ? FoldedByte((*unit)[i]) : static_cast<unsigned char>((*unit)[i]);
         prefix = prefix << 8 | (descending ? 0xFFu - byte : byte);
     }
     return prefix;
+}
+
+int RecordOrder::CompareWithUnits(std::uint64_t prefixA, std::string_view unitA,
+                                  std::string_view a, std::uint64_t prefixB,
+                                  std::string_view unitB, std::string_view b) const {
+    if (prefixA != prefixB || prefixA == kKeyMissing)
+        return ComparePrefixed(prefixA, a, prefixB, b);
+    bool folded = keys.empty() ? fold != 0 : Folded(keys.front());
+    bool descending = keys.empty() ? order == 'd' : Descending(keys.front());
+    int result = CompareText(unitA, unitB, folded);
+    if (result != 0)
+        return descending ? -result : result;
+    // The first units are equal: only later keys can tell the records apart.
+    return keys.size() > 1 ? Compare(a, b) : 0;
 }

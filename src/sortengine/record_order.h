@@ -50,7 +50,11 @@ struct RecordOrder {
     // Equal numbers say nothing, except kKeyMissing: records whose first key is
     // missing compare equal.
     static constexpr std::uint64_t kKeyMissing = 0;
-    std::uint64_t Prefix(std::string_view record) const;
+    std::uint64_t Prefix(std::string_view record) const { return PrefixOfUnit(FirstUnit(record)); }
+    // The part of a record its first key compares (without keys the record,
+    // past its leading blanks with ignore blanks); none when the key is missing.
+    std::optional<std::string_view> FirstUnit(std::string_view record) const;
+    std::uint64_t PrefixOfUnit(std::optional<std::string_view> unit) const;
     // Compare, given both records' prefixes.
     int ComparePrefixed(std::uint64_t prefixA, std::string_view a, std::uint64_t prefixB,
                         std::string_view b) const {
@@ -58,6 +62,10 @@ struct RecordOrder {
             return prefixA < prefixB ? -1 : 1;
         return prefixA == kKeyMissing ? 0 : Compare(a, b);
     }
+    // Compare, given both records' prefixes and first units: records whose
+    // first units differ are told apart without looking for their fields again.
+    int CompareWithUnits(std::uint64_t prefixA, std::string_view unitA, std::string_view a,
+                         std::uint64_t prefixB, std::string_view unitB, std::string_view b) const;
 
   private:
     bool Descending(const SortKey& key) const { return key.order.value_or(order) == 'd'; }

@@ -53,7 +53,8 @@ const char* SortValidationMessage(int code) {
     return kValidationMessages[code];
 }
 
-SortEngine::SortEngine(std::size_t workBlockSize) : m_blockSize(workBlockSize) {}
+SortEngine::SortEngine(std::size_t workBlockSize)
+    : m_blockSize(std::min(workBlockSize, kMaxWorkBlock)) {}
 
 SortEngine::~SortEngine() = default;
 
@@ -187,17 +188,39 @@ void SortEngine::Keep(std::string_view record) {
         m_bytes.reserve(m_blockSize);
         m_slots.reserve(m_blockSize / kSlotCost + 1);
     }
-    m_slots.push_back(Slot{0, m_bytes.size(), record.size()});
+    // A record that does not fit the block's 32-bit fields came into an empty
+    // block (see AddRecord): it starts at 0 and runs to the end.
+    auto offset = static_cast<std::uint32_t>(m_bytes.size());
+    auto length = record.size() < kToTheEnd ? static_cast<std::uint32_t>(record.size()) : kToTheEnd;
+    m_slots.push_back(Slot{0, offset, length, 0, kNoUnit});
     m_bytes.insert(m_bytes.end(), record.begin(), record.end());
     m_used += record.size() + kSlotCost;
 }
 
 void SortEngine::SortBlock() {
-    for (Slot& slot : m_slots)
-        slot.prefix = m_order.Prefix(Record(slot));
-    std::stable_sort(m_slots.begin(), m_slots.end(), [this](const Slot& a, const Slot& b) {
+    for (Slot& slot : m_slots) {
+        std::string_view record = Record(slot);
+        std::optional<std::string_view> unit = m_order.FirstUnit(record);
+        slot.prefix = m_order.PrefixOfUnit(unit);
+        if (unit && record.size() < kNoUnit) {
+            slot.unitStart = static_cast<std::uint32_t>(unit->data() - record.data());
+            slot.unitLength = static_cast<std::uint32_t>(unit->size());
+        }
+    }
+    std::stable_sort(m_slots.begin(), m_slots.end(),
+                     [this](const Slot& a, const Slot& b) { return Before(a, b); });
+}
+
+// Records with equal prefixes: most are told apart by the first units noted
+// beside them, without looking for their fields again.
+bool SortEngine::TiedBefore(const Slot& a, const Slot& b) const {
+    if (a.unitLength == kNoUnit || b.unitLength == kNoUnit)
         return m_order.ComparePrefixed(a.prefix, Record(a), b.prefix, Record(b)) < 0;
-    });
+    std::string_view recordA = Record(a);
+    std::string_view recordB = Record(b);
+    return m_order.CompareWithUnits(a.prefix, recordA.substr(a.unitStart, a.unitLength), recordA,
+                                    b.prefix, recordB.substr(b.unitStart, b.unitLength),
+                                    recordB) < 0;
 }
 
 // Writes the sorted block as the next run of the first work file and empties it.

@@ -41,6 +41,8 @@ const char* SortValidationMessage(int code);
 class SortEngine {
   public:
     static constexpr std::size_t kDefaultWorkBlock = 64 * 1024 * 1024;
+    // A larger work block is taken as this size.
+    static constexpr std::size_t kMaxWorkBlock = UINT32_MAX;
 
     explicit SortEngine(std::size_t workBlockSize = kDefaultWorkBlock);
     ~SortEngine();
@@ -96,12 +98,21 @@ class SortEngine {
   private:
     enum class Stage { Collecting, FromBlock, FromRuns, Done, Failed };
 
-    // One record in the work block.
+    // One record in the work block, with its prefix and where its first unit
+    // (RecordOrder::FirstUnit) lies in it, once the block is sorted. Offsets
+    // within the block fit 32 bits (the block is at most kMaxWorkBlock); a
+    // record too long for its length field is alone in its block and runs to
+    // the block's end.
     struct Slot {
         std::uint64_t prefix;
-        std::size_t offset;
-        std::size_t length;
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint32_t unitStart;
+        std::uint32_t unitLength;
     };
+    static constexpr std::uint32_t kToTheEnd = UINT32_MAX;
+    // The unit of a record whose key is missing or too long to note.
+    static constexpr std::uint32_t kNoUnit = UINT32_MAX;
     // What one record costs in the work block besides its bytes: its slot, and
     // room for the stable sort's merge buffer.
     static constexpr std::size_t kSlotCost = 2 * sizeof(Slot);
@@ -109,8 +120,14 @@ class SortEngine {
     bool Fits(std::size_t length) const;
     void Keep(std::string_view record);
     std::string_view Record(const Slot& slot) const {
-        return std::string_view(m_bytes.data() + slot.offset, slot.length);
+        std::size_t length = slot.length == kToTheEnd ? m_bytes.size() - slot.offset : slot.length;
+        return std::string_view(m_bytes.data() + slot.offset, length);
     }
+    // Most comparisons of a sort are settled by the prefixes alone.
+    bool Before(const Slot& a, const Slot& b) const {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : TiedBefore(a, b);
+    }
+    bool TiedBefore(const Slot& a, const Slot& b) const;
     void SortBlock();
     bool WriteRun();
     bool EndInput();

@@ -1,5 +1,7 @@
 #include "textio/line_reader.h"
 
+#include "textio/byte_search.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -36,6 +38,17 @@ std::optional<std::string_view> LineReader::NextLines(std::size_t most, std::siz
         return std::nullopt;
     taken = 1;
     std::size_t begin = static_cast<std::size_t>(first->data() - m_buffer.data());
+    // The whole lines waiting are counted at once when they all fit, so a
+    // search over a block pays for no line-by-line split.
+    std::size_t linesEnd = m_end;
+    while (linesEnd > m_scanned && m_buffer[linesEnd - 1] != '\n')
+        --linesEnd;
+    const std::size_t waiting =
+        CountByte(m_buffer.data() + m_scanned, m_buffer.data() + linesEnd, '\n');
+    if (taken < most && waiting <= most - taken) {
+        m_begin = m_scanned = linesEnd;
+        taken += waiting;
+    }
     while (taken < most) {
         const void* feed = std::memchr(m_buffer.data() + m_scanned, '\n', m_end - m_scanned);
         if (feed == nullptr)
@@ -52,28 +65,6 @@ std::optional<std::string_view> LineReader::NextBlock() {
     std::string_view block(m_buffer.data() + m_begin, m_end - m_begin);
     m_begin = m_scanned = m_end;
     return block;
-}
-
-std::optional<std::string_view> LineReader::NextLines() {
-    for (;;) {
-        // Only bytes past m_scanned can hold a line feed of the waiting text.
-        std::size_t linesEnd = m_end;
-        while (linesEnd > m_scanned && m_buffer[linesEnd - 1] != '\n')
-            --linesEnd;
-        if (linesEnd > m_scanned) {
-            std::string_view lines(m_buffer.data() + m_begin, linesEnd - m_begin);
-            m_begin = m_scanned = linesEnd;
-            return lines;
-        }
-        m_scanned = m_end;
-        if (m_atEnd || !ReadMore()) {
-            if (m_begin == m_end)
-                return std::nullopt;
-            std::string_view lines(m_buffer.data() + m_begin, m_end - m_begin);
-            m_begin = m_scanned = m_end;
-            return lines;
-        }
-    }
 }
 
 // Moves the unfinished line to the front (growing the buffer when the line fills

@@ -27,11 +27,6 @@ class LineReader {
     // The bytes not yet handed out, or the next block when none are waiting;
     // valid until the next call; none at the end or on a read error.
     std::optional<std::string_view> NextBlock();
-    // The whole lines waiting, or those of the next block: one or more lines,
-    // each with its line feed (the last line of the stream may have none), so
-    // that a search can run over many lines at once. Valid until the next call;
-    // none at the end or on a read error.
-    std::optional<std::string_view> NextLines();
     // Up to `most` whole lines that follow one another, as one piece (at least
     // one line, unless at the end); `taken` tells how many. Valid until the
     // next call; none at the end or on a read error.

@@ -45,14 +45,13 @@ CdDialogState g_cdDialog;
 std::string ComboEditText(HWND dialog) {
     HWND combo = GetDlgItem(dialog, kDirectoryCombo);
     std::string text(static_cast<std::size_t>(GetWindowTextLength(combo)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(combo, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(combo, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
 void ListDirectories(HWND dialog, std::string request) {
-    DlgDirListComboBox(dialog, request, kDirectoryCombo, kSelectedDirectory,
-                       kDirectoriesAndDrives);
+    DlgDirListComboBox(dialog, request, kDirectoryCombo, kSelectedDirectory, kDirectoriesAndDrives);
 }
 
 void OpenComboSelection(HWND dialog) {

@@ -96,7 +96,7 @@ bool Transfer::Source(const std::string& source, const std::string& target,
     std::string destination = targetIsDirectory ? PathInDirectory(target, source) : target;
     HostKind leads = HostTargetKind(source);
     // A linked directory is never entered; mv moves every link as a link.
-    if (HostLinkKind(source) == HostKind::Link && (m_mode.move || leads == HostKind::Directory))
+    if (HostKindOf(source) == HostKind::Link && (m_mode.move || leads == HostKind::Directory))
         return Link(source, destination);
     if (leads == HostKind::Directory)
         return Directory(source, target);
@@ -104,20 +104,22 @@ bool Transfer::Source(const std::string& source, const std::string& target,
 }
 
 bool Transfer::File(const std::string& source, const std::string& destination) {
-    HostKind kind = m_mode.move ? HostLinkKind(source) : HostTargetKind(source);
+    if (!m_mode.move) {
+        Show("Copying ", source);
+        return CopyFileToPath(
+            source, destination, [this] { return Cancelled(); }, false);
+    }
+    // A rename would move a FIFO or a device as well: they are refused first.
+    HostKind kind = HostKindOf(source);
     if (kind == HostKind::Missing) {
         ShowError(nullptr, "Can't open %s", source.c_str());
         return false;
     }
     if (kind != HostKind::File) {
-        ShowError(MessageOwner(), "Can't %s %s: not a file or directory", m_mode.verb,
-                  source.c_str());
+        ShowError(MessageOwner(), "Can't move %s: not a file or directory", source.c_str());
         return false;
     }
-    if (m_mode.move)
-        return MoveFile(source, destination);
-    Show("Copying ", source);
-    return CopyFileToPath(source, destination, [this] { return Cancelled(); }, false);
+    return MoveFile(source, destination);
 }
 
 // A rename replaces its destination without asking: it must not replace the
@@ -153,7 +155,8 @@ bool Transfer::MoveFile(const std::string& source, const std::string& destinatio
     case RenameResult::Renamed:
         break;
     case RenameResult::OtherFileSystem:
-        if (!CopyFileToPath(source, destination, [this] { return Cancelled(); }, true) ||
+        if (!CopyFileToPath(
+                source, destination, [this] { return Cancelled(); }, true) ||
             !DeleteMoved(source))
             return false;
         break;
@@ -242,8 +245,8 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
     for (bool found = true; found; found = find.Next()) {
         const DosFindRecord& record = find.Record();
         if (record.Name() != "." && record.Name() != "..")
-            entries.push_back({record.Name(), (record.Attributes() & FA_DIREC) != 0,
-                               record.IsLink()});
+            entries.push_back(
+                {record.Name(), (record.Attributes() & FA_DIREC) != 0, record.IsLink()});
     }
     for (const Entry& entry : entries) {
         std::string source = PathInDirectory(from, entry.name);
@@ -265,7 +268,7 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
 bool GoesIntoItself(const Mode& mode, const std::string& source, const std::string& target) {
     std::string from;
     std::string to;
-    if (HostLinkKind(source) != HostKind::Directory || FullPath(source, from) == nullptr ||
+    if (HostKindOf(source) != HostKind::Directory || FullPath(source, from) == nullptr ||
         FullPath(target, to) == nullptr || from == to)
         return false;
     std::string directory = PathInDirectory(to, from);
@@ -276,19 +279,33 @@ bool GoesIntoItself(const Mode& mode, const std::string& source, const std::stri
     return true;
 }
 
+// A source named with separators at its end ("sub/", "link/") is the entry
+// itself, so that a link stays a link and its name is its last component.
+// Roots ("/", "c:/") keep theirs.
+std::string EntryName(std::string name) {
+    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    while (name.size() > 1 && isSeparator(name.back()) &&
+           !(name.size() == 3 && DosHasDrivePrefix(name)))
+        name.pop_back();
+    return name;
+}
+
 int RunTransfer(const char* stageText, const Mode& mode) {
     FileArgScanner scanner(stageText, "", kTransferEntries);
-    std::vector<std::string> sources;
+    std::vector<std::string> names;
     while (const char* name = scanner.NextFileName())
-        sources.emplace_back(name);
-    if (sources.empty())
+        names.emplace_back(name);
+    if (names.empty())
         return 1;
-    if (sources.size() == 1) {
+    if (names.size() == 1) {
         ShowError(MessageOwner(), "%s must have a target", mode.utility);
         return 0;
     }
-    std::string target = sources.back();
-    sources.pop_back();
+    std::string target = names.back();
+    names.pop_back();
+    std::vector<std::string> sources;
+    for (const std::string& name : names)
+        sources.push_back(EntryName(name));
     for (const std::string& source : sources)
         if (GoesIntoItself(mode, source, target))
             return 0;
@@ -472,8 +489,8 @@ void TransferDialog::ShowParameters() {
 void TransferDialog::ParametersChanged() {
     HWND box = GetDlgItem(m_dialog, kParametersBox);
     std::string text(static_cast<std::size_t>(GetWindowTextLength(box)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(box, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(box, text.data(), static_cast<int>(text.size()))));
     ArgScanner scanner(m_utility + " " + text);
     std::vector<std::string> arguments;
     while (const char* argument = scanner.NextArgument())

@@ -223,21 +223,21 @@ bool CutLines(StageInput& input, const CutSettings& settings, StageOutput& outpu
     LineBatch batch(output, progress);
     std::string& out = batch.Text();
     bool fields = settings.mode == 'f';
-    while (std::optional<std::string_view> line = input.NextLine()) {
-        SplitLine split = Split(*line);
-        if (fields && settings.suppress &&
-            split.text.find(settings.delimiter) == std::string_view::npos) {
-            if (!batch.LineDone(line->size()))
+    while (std::optional<std::string_view> lines = input.NextLines()) {
+        while (!lines->empty()) {
+            std::string_view line = TakeLine(*lines);
+            SplitLine split = Split(line);
+            if (!fields || !settings.suppress ||
+                split.text.find(settings.delimiter) != std::string_view::npos) {
+                if (fields)
+                    CutFields(split.text, settings.ranges, settings.delimiter, out);
+                else
+                    CutCharacters(split.text, settings.ranges, out);
+                out.append(split.end.empty() ? std::string_view("\n") : split.end);
+            }
+            if (!batch.LineDone(line.size()))
                 return false;
-            continue;
         }
-        if (fields)
-            CutFields(split.text, settings.ranges, settings.delimiter, out);
-        else
-            CutCharacters(split.text, settings.ranges, out);
-        out.append(split.end.empty() ? std::string_view("\n") : split.end);
-        if (!batch.LineDone(line->size()))
-            return false;
     }
     return batch.Flush();
 }

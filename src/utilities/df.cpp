@@ -87,10 +87,11 @@ class DfDialog : public UtilityDialog {
   protected:
     bool OptionCommand(int id, WORD code) override {
         if (id == kDriveList && code == LBN_SELCHANGE) {
+            // With nothing selected the drives are forgotten but the box keeps its text.
             std::vector<std::string> drives = CollectSelection(Item(kDriveList));
+            m_arguments.clear();
             if (drives.empty())
                 return false;
-            m_arguments.clear();
             for (const std::string& drive : drives) // shown as "[-c-]"
                 m_arguments += drive.substr(2, 1) + ": ";
             return true;

@@ -21,7 +21,6 @@
 #include "command/utility_dialog.h"
 #include "output/messages.h"
 #include "output/progress_dialog.h"
-#include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/dos_drives.h"
@@ -125,7 +124,7 @@ class DiskUsage {
     // Writes the sorted lines and, unless cancelled meanwhile, the total line.
     void Write(StageOutput& output) {
         if (!m_sorter.AddRecord()) {
-            SortFailed();
+            SortFailed("Can't write the sort work files");
             return;
         }
         while (std::optional<std::string_view> line = m_sorter.NextRecord()) {
@@ -133,7 +132,7 @@ class DiskUsage {
                 return;
         }
         if (m_sorter.Failed())
-            SortFailed();
+            SortFailed("Can't read the sort work files");
         else
             output.Printf("%lld\t.\n", Kilobytes(m_total));
     }
@@ -175,13 +174,13 @@ class DiskUsage {
         else if (!m_all)
             return true;
         line += entry.name;
-        return m_sorter.AddRecord(line) || SortFailed();
+        return m_sorter.AddRecord(line) || SortFailed("Can't write the sort work files");
     }
 
-    bool SortFailed() {
-        if (!m_sortFailureShown)
-            ShowError(MessageOwner(), "Not enough memory or disk space to sort the lines of du");
-        m_sortFailureShown = true;
+    // The sort engine lost lines: said once, and the stage fails.
+    bool SortFailed(const char* message) {
+        if (!m_failed)
+            ShowError(MessageOwner(), "%s", message);
         m_failed = true;
         return false;
     }
@@ -191,14 +190,8 @@ class DiskUsage {
     CancelDlg& m_progress;
     SortEngine m_sorter;
     std::uint64_t m_total = 0;
-    bool m_sortFailureShown = false;
     bool m_failed = false;
 };
-
-HWND ProgressOwner() {
-    WStdIO* window = CurrentOutputWindow();
-    return window != nullptr ? window->Window() : nullptr;
-}
 
 // The du dialog: the Directories list only looks around; Add current
 // directory adds the directory it shows.
@@ -268,7 +261,7 @@ int DuRun(const char* stageText) {
         operands.emplace_back(operand);
     if (operands.empty())
         operands.emplace_back();
-    CancelDlgProfile progress(ProgressOwner(), "du", "Scanning directory...");
+    CancelDlgProfile progress(output.Window(), "du", "Scanning directory...");
     DiskUsage usage(all, totalsOnly, progress);
     for (const std::string& operand : operands)
         if (!usage.Measure(operand))

@@ -1,5 +1,6 @@
 #include "utilities/file_copy.h"
 
+#include "command/executor.h"
 #include "output/messages.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -28,15 +29,26 @@ void ReportWriteError(const std::string& destination, int error) {
 // a buffer (which also confirms the end and meets any real error).
 bool CopyBytes(RawFile& input, RawFile& output, const std::string& source,
                const std::string& destination, const CancelCheck& cancelled) {
+    if (!output.Empty()) {
+        ReportWriteError(destination, output.Error());
+        return false;
+    }
     bool inHost = true;
+    std::uint64_t moved = 0;
     std::unique_ptr<char[]> buffer;
     for (;;) {
         if (cancelled())
             return false;
         if (inHost) {
-            inHost = output.CopyInHost(input, kBlockSize) > 0;
-            if (inHost)
+            std::int64_t count = output.CopyInHost(input, kBlockSize);
+            moved += static_cast<std::uint64_t>(count);
+            if (count > 0)
                 continue;
+            // Every byte the file had has come; an empty file, or one whose
+            // size says nothing, is confirmed by a read below.
+            if (moved > 0 && moved == input.Size())
+                return true;
+            inHost = false;
         }
         if (!buffer) {
             buffer.reset(new (std::nothrow) char[kBlockSize]);
@@ -76,17 +88,24 @@ bool CopyContents(RawFile& input, RawFile& output, const std::string& source,
 
 bool CopyFileToPath(const std::string& source, const std::string& destination,
                     const CancelCheck& cancelled, bool sync) {
-    if (DosSameFile(source, destination)) {
+    RawFile input;
+    if (!input.OpenForReading(source)) {
+        if (input.OtherKind())
+            ShowError(MessageOwner(), "Can't copy %s: not a file or directory", source.c_str());
+        else
+            ShowError(nullptr, "Can't open %s", source.c_str());
+        return false;
+    }
+    // Nothing is emptied before this check: the source keeps every byte.
+    // (A destination that could not be opened, a link or a read-only file,
+    // may still be the source under another name.)
+    RawFile output;
+    bool opened = output.OpenForWriting(destination, input);
+    if (opened ? output.SameFileAs(input) : DosSameFile(source, destination)) {
         ShowError(nullptr, "%s and %s are the same file", source.c_str(), destination.c_str());
         return false;
     }
-    RawFile input;
-    if (!input.OpenForReading(source)) {
-        ShowError(nullptr, "Can't open %s", source.c_str());
-        return false;
-    }
-    RawFile output;
-    if (!output.Create(destination)) {
+    if (!opened) {
         ShowError(nullptr, "Can't open %s", destination.c_str());
         return false;
     }

@@ -12,7 +12,8 @@
 using CancelCheck = std::function<bool()>;
 
 // Copies the source to the destination (created, or emptied when it exists;
-// a read-only destination is refused). With sync the copy is on the disk when
+// a read-only destination is refused, and a source that is neither a file
+// nor a directory). With sync the copy is on the disk when
 // this answers true, so a mover may delete the source. False after a message,
 // or without one after a cancel; either way no partial destination is left.
 bool CopyFileToPath(const std::string& source, const std::string& destination,

@@ -29,9 +29,9 @@
 #include "platform/dos_clock.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "utilities/file_types.h"
 #include "utilities/find_expression.h"
 #include "utilities/stage_io.h"
 
@@ -109,7 +109,8 @@ class FindTests {
         date.year += 1900;
         std::int64_t age = AgeOf(date);
         if (item.kind == FindItemKind::Newer) {
-            const std::optional<std::int64_t>& newer = m_newerAges[static_cast<std::size_t>(item.slot)];
+            const std::optional<std::int64_t>& newer =
+                m_newerAges[static_cast<std::size_t>(item.slot)];
             return newer && age < *newer;
         }
         std::optional<FindComparison> comparison = m_expression.Comparison(item.kind, item.slot);
@@ -219,7 +220,6 @@ namespace {
 // Controls of the find dialog.
 constexpr int kFindParameters = 940;
 constexpr int kFilenameBox = 360;
-constexpr int kFileTypesList = 1260;
 constexpr int kSearchPathList = 240;
 constexpr int kSearchPathDirectory = 200;
 constexpr int kAddDirectoryButton = 150;
@@ -260,8 +260,8 @@ constexpr SignedBox kTimeControls = {FindItemKind::Mtime, kTimeBox, kTimeEqual, 
 std::string ItemTextOf(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
     std::string text(static_cast<std::size_t>(GetWindowTextLength(item)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(item, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowText(item, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -274,7 +274,7 @@ void AppendWord(std::string& list, const std::string& word) {
 
 std::string Unsigned(const std::string& argument) {
     return !argument.empty() && (argument[0] == '+' || argument[0] == '-') ? argument.substr(1)
-                                                                          : argument;
+                                                                           : argument;
 }
 
 // The find dialog keeps an expression of its own, re-read from the Parameters
@@ -313,10 +313,7 @@ class FindDialog {
         SendDlgItemMessage(dialog, kFindParameters, EM_LIMITTEXT, 1024, 0);
         SendDlgItemMessage(dialog, kTimeBox, EM_LIMITTEXT, 5, 0);
         SetParameters("");
-        for (const auto& [key, value] : ReadProfileSection("FileTypes", "vesk.ini"))
-            SendDlgItemMessage(dialog, kFileTypesList, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(key.c_str()));
-        SendDlgItemMessage(dialog, kFileTypesList, CB_SETCURSEL, 0, 0);
+        FillFileTypes(GetDlgItem(dialog, kFileTypeCombo));
     }
 
     bool ListInto(int list, int label, UINT kinds, std::string request) {
@@ -332,8 +329,8 @@ class FindDialog {
         case kFilenameBox:
             if (code == EN_CHANGE && !m_reparsing) {
                 std::string name = ItemTextOf(m_dialog, kFilenameBox);
-                SetTest(FindItemKind::Name, name.empty() ? std::nullopt
-                                                         : std::optional<std::string>(name));
+                SetTest(FindItemKind::Name,
+                        name.empty() ? std::nullopt : std::optional<std::string>(name));
             }
             return true;
         case kSizeBox:
@@ -366,7 +363,10 @@ class FindDialog {
         case kAddDirectoryButton:
             AddDirectory();
             return true;
-        case kFileTypesList:
+        case kAddTypeButton:
+            AddFileType();
+            return true;
+        case kFileTypeCombo:
             return ListCommand(id, code, CBN_SETFOCUS, CBN_KILLFOCUS, CBN_SELCHANGE);
         case kSearchPathList:
         case kNewerList:
@@ -400,7 +400,7 @@ class FindDialog {
     }
 
     void ListAction(int id) {
-        if (id == kFileTypesList)
+        if (id == kFileTypeCombo)
             FileTypeChosen();
         else if (id == kSearchPathList)
             SearchPathOpened();
@@ -457,7 +457,9 @@ class FindDialog {
             return;
         char sign = argument->empty() ? 0 : (*argument)[0];
         CheckDlgButton(m_dialog,
-                       sign == '+' ? controls.plus : sign == '-' ? controls.minus : controls.equal,
+                       sign == '+'   ? controls.plus
+                       : sign == '-' ? controls.minus
+                                     : controls.equal,
                        BST_CHECKED);
         std::string number = Unsigned(*argument);
         bool digits = !number.empty() && number[0] >= '0' && number[0] <= '9';
@@ -509,6 +511,14 @@ class FindDialog {
         FocusEnd(GetDlgItem(m_dialog, kFindParameters));
     }
 
+    void AddFileType() {
+        HWND combo = GetDlgItem(m_dialog, kFileTypeCombo);
+        SendMessage(combo, CB_RESETCONTENT, 0, 0);
+        RunAddFileType(MessageOwner());
+        FillFileTypes(combo);
+        FocusEnd(GetDlgItem(m_dialog, kFindParameters));
+    }
+
     // A test of a kind added from a list: the first free one, or a beep and
     // a message when both are in use.
     void AddListedTest(FindItemKind kind, const std::string& argument, const char* full) {
@@ -523,13 +533,14 @@ class FindDialog {
     }
 
     void FileTypeChosen() {
-        LRESULT index = SendDlgItemMessage(m_dialog, kFileTypesList, CB_GETCURSEL, 0, 0);
+        LRESULT index = SendDlgItemMessage(m_dialog, kFileTypeCombo, CB_GETCURSEL, 0, 0);
         if (index < 0)
             return;
         char type[256] = {};
-        SendDlgItemMessage(m_dialog, kFileTypesList, CB_GETLBTEXT, static_cast<WPARAM>(index),
+        SendDlgItemMessage(m_dialog, kFileTypeCombo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                            reinterpret_cast<LPARAM>(type));
-        AddListedTest(FindItemKind::Name, type, "FIND: No more than two file\nnames may be entered");
+        AddListedTest(FindItemKind::Name, type,
+                      "FIND: No more than two file\nnames may be entered");
     }
 
     void SearchPathOpened() {
@@ -562,7 +573,7 @@ class FindDialog {
     std::string m_directories; // as they stand in the Parameters box
     std::string m_currentDirectory;
     std::string m_newerDirectory;
-    int m_focus = 0;         // the list that has the focus, 0 for none
+    int m_focus = 0;          // the list that has the focus, 0 for none
     bool m_updating = false;  // the dialog writes the Parameters box
     bool m_reparsing = false; // the Parameters box is read back into the controls
 };

@@ -79,8 +79,14 @@ class FindExpression {
 // The values of a file's row: each -size and -mtime test (a -newer test counts
 // as an -mtime test) 1 when it passed and 0 when not, the operators and
 // parentheses as themselves; -name items take no place in it.
-enum FindValue { kFindFailed = 0, kFindPassed = 1, kFindAnd = 10, kFindOr = 11, kFindOpen = 12,
-                 kFindClose = 13 };
+enum FindValue {
+    kFindFailed = 0,
+    kFindPassed = 1,
+    kFindAnd = 10,
+    kFindOr = 11,
+    kFindOpen = 12,
+    kFindClose = 13
+};
 
 // Whether a row lists its file. Groups are reduced first: a group runs from "("
 // to the next ")" (or the end) and passes when no operator in it fails and it

@@ -86,10 +86,6 @@ struct GrepOptions {
     }
 };
 
-std::string Number(std::int64_t value) {
-    return std::to_string(value);
-}
-
 class GrepJob : public FilterJob {
   public:
     explicit GrepJob(const char* stageText) : FilterJob(stageText, "-ce hilnov") {}
@@ -101,11 +97,11 @@ class GrepJob : public FilterJob {
 
   private:
     bool SearchInput(StageInput& input, const std::string& name);
-    bool SearchLines(std::string_view lines);
-    // Takes a selected line; false when the file, or the whole search, needs
-    // no more reading.
-    bool Select(const char* line, const char* lineEnd);
-    bool Write(const std::string& text);
+    void SearchLines(std::string_view lines);
+    // Takes a selected line with its number; it may find that the file, or
+    // the whole search, needs no more reading.
+    void Select(const char* line, const char* lineEnd, std::int64_t number);
+    void Write(const std::string& text);
     void BeginFile(const std::string& name);
     bool EndFile();
 
@@ -118,7 +114,6 @@ class GrepJob : public FilterJob {
     bool m_done = false;       // the file needs no more reading
     bool m_stopped = false;    // the output can take no more, or the user cancelled
     std::int64_t m_linesBefore = 0; // lines of the file before the search position
-    std::int64_t m_lineNumber = 0;  // the number of the line being selected
     std::int64_t m_count = 0;
 };
 
@@ -169,7 +164,8 @@ int GrepJob::Run() {
 bool GrepJob::SearchInput(StageInput& input, const std::string& name) {
     BeginFile(name);
     while (!m_done && !m_stopped) {
-        std::optional<std::string_view> lines = input.NextLines();
+        std::size_t taken = 0;
+        std::optional<std::string_view> lines = input.NextLines(SIZE_MAX, taken);
         if (!lines)
             break;
         if (Progress()->Poll()) {
@@ -191,7 +187,7 @@ void GrepJob::BeginFile(const std::string& name) {
 
 // Lines between two selected lines are only counted (and only when their
 // numbers are shown), never split off one by one.
-bool GrepJob::SearchLines(std::string_view lines) {
+void GrepJob::SearchLines(std::string_view lines) {
     const char* at = lines.data();
     const char* end = at + lines.size();
     while (at < end && !m_done && !m_stopped) {
@@ -199,8 +195,7 @@ bool GrepJob::SearchLines(std::string_view lines) {
         if (m_options.invert) {
             for (const char* line = at; line < match && !m_done && !m_stopped;) {
                 const char* lineEnd = LineEnd(line, match);
-                m_lineNumber = ++m_linesBefore;
-                Select(line, lineEnd);
+                Select(line, lineEnd, ++m_linesBefore);
                 line = lineEnd;
             }
             if (match == end)
@@ -216,23 +211,21 @@ bool GrepJob::SearchLines(std::string_view lines) {
         }
         if (m_options.lineNumbers)
             m_linesBefore += static_cast<std::int64_t>(CountByte(at, match, '\n'));
-        m_lineNumber = ++m_linesBefore;
         const char* lineEnd = LineEnd(match, end);
-        Select(match, lineEnd);
+        Select(match, lineEnd, ++m_linesBefore);
         at = lineEnd;
     }
-    return !m_stopped;
 }
 
-bool GrepJob::Select(const char* line, const char* lineEnd) {
-    const std::string_view text(line, static_cast<std::size_t>(lineEnd - line));
+void GrepJob::Select(const char* line, const char* lineEnd, std::int64_t number) {
     if (m_options.countOnly) {
         ++m_count;
-        return true;
+        return;
     }
     if (m_options.namesOnly) {
         m_done = true;
-        return Write(m_name + "\n");
+        Write(m_name + "\n");
+        return;
     }
     std::string output;
     if (m_first) {
@@ -240,31 +233,28 @@ bool GrepJob::Select(const char* line, const char* lineEnd) {
         if (!m_options.suppressNames && !m_options.namePrefix)
             output = "File " + m_name + ":\n";
         if (m_options.lineNumbers)
-            output += Number(m_lineNumber) + "    ";
+            output += std::to_string(number) + "    ";
         else
             output += m_options.namePrefix ? m_name + "  " : "  ";
     } else if (m_options.lineNumbers) {
-        output = Number(m_lineNumber) + "   ";
+        output = std::to_string(number) + "   ";
     } else {
         output = m_options.namePrefix ? m_name + "  " : "  ";
     }
-    output += text;
-    return Write(output);
+    output.append(line, lineEnd);
+    Write(output);
 }
 
 // A cancel keeps back the text obtained just before it.
-bool GrepJob::Write(const std::string& text) {
-    if (m_stopped || Progress()->Poll() || !WriteText(text)) {
+void GrepJob::Write(const std::string& text) {
+    if (m_stopped || Progress()->Poll() || !WriteText(text))
         m_stopped = true;
-        return false;
-    }
-    return true;
 }
 
 bool GrepJob::EndFile() {
     if (m_options.countOnly && m_count != 0 && !m_stopped) {
         std::string output = m_options.suppressNames ? "" : "File " + m_name + ":\n";
-        Write(output + Number(m_count) + " lines match\n");
+        Write(output + std::to_string(m_count) + " lines match\n");
     }
     return !m_stopped;
 }
@@ -300,10 +290,13 @@ class GrepDialog : public UtilityDialog {
     bool OptionCommand(int id, WORD code) override {
         switch (id) {
         case kSearchStringBox:
+            // Typing goes on in the search-string box.
             if (code != EN_CHANGE)
                 return false;
             BuildOptions();
-            return true;
+            ShowParameters();
+            FocusEnd(Item(kSearchStringBox));
+            return false;
         case kFileTypeCombo:
             if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)
                 m_comboHasFocus = code == CBN_SETFOCUS;

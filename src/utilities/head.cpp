@@ -64,12 +64,6 @@ bool CopyLines(StageInput& input, long long count, StageOutput& output) {
     return true;
 }
 
-std::string TextOf(HWND window) {
-    char text[64] = {};
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
 // The head dialog adds the Lines box: its count and the Parameters box's
 // "-COUNT" follow each other.
 class HeadDialog : public UtilityDialog {
@@ -82,7 +76,7 @@ class HeadDialog : public UtilityDialog {
     bool OptionCommand(int id, WORD code) override {
         if (id != kLinesBox || code != EN_CHANGE)
             return false;
-        std::string lines = TextOf(Item(kLinesBox));
+        std::string lines = WindowText(Item(kLinesBox));
         if (!lines.empty() && !IsAllDigits(lines)) {
             // Its own change brings the count option back as "-10".
             SetDlgItemText(Dialog(), kLinesBox, "10");

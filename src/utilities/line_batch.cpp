@@ -3,18 +3,9 @@
 #include "output/progress_dialog.h"
 #include "utilities/stage_io.h"
 
-namespace {
-
-// Large enough to make the per-piece costs vanish, small enough that a window
-// shows the output as it comes and a cancel is felt at once.
-constexpr std::size_t kPieceSize = 64 * 1024;
-
-} // namespace
-
-bool LineBatch::LineDone(std::size_t length) {
+bool LineBatch::EndPiece() {
     if (m_text.size() >= kPieceSize && !Flush())
         return false;
-    m_readSincePoll += length;
     if (m_readSincePoll < kPieceSize)
         return true;
     m_readSincePoll = 0;

@@ -12,6 +12,17 @@
 class CancelDlg;
 class StageOutput;
 
+// The first line of a block of whole lines (StageInput::NextLines), with its
+// line feed, taken off the block. Lines taken out of a block stay valid until
+// the next block is read, so a loop over them need not copy them.
+inline std::string_view TakeLine(std::string_view& lines) {
+    std::size_t feed = lines.find('\n');
+    std::size_t length = feed == std::string_view::npos ? lines.size() : feed + 1;
+    std::string_view line = lines.substr(0, length);
+    lines.remove_prefix(length);
+    return line;
+}
+
 class LineBatch {
   public:
     // The progress dialog may be none.
@@ -25,11 +36,21 @@ class LineBatch {
     // text when it is large and polls after enough input; false (after writing
     // what was gathered) when the work must end: a cancel, a stop, or an output
     // that can take no more.
-    bool LineDone(std::size_t length);
+    bool LineDone(std::size_t length) {
+        m_readSincePoll += length;
+        return (m_text.size() < kPieceSize && m_readSincePoll < kPieceSize) || EndPiece();
+    }
     // Writes what was gathered; false when the output can take no more.
     bool Flush();
 
   private:
+    // Large enough to make the per-piece costs vanish, small enough that a
+    // window shows the output as it comes and a cancel is felt at once.
+    static constexpr std::size_t kPieceSize = 64 * 1024;
+
+    // Writes a large text, and polls after enough input.
+    bool EndPiece();
+
     StageOutput& m_output;
     CancelDlg* m_progress;
     std::string m_text;

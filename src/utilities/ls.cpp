@@ -94,8 +94,13 @@ ListRequest RequestOf(const char* operand) {
         std::string pattern = text.substr(slash + 1);
         return {slash == 0 ? "/" : text.substr(0, slash), pattern.empty() ? "*" : pattern};
     }
-    if (DosHasDrivePrefix(text))
-        return {text.substr(0, 2), text.size() > 2 ? text.substr(2) : "*"};
+    if (DosHasDrivePrefix(text)) {
+        // "x:pattern" lists drive x's current directory.
+        std::string pattern = text.size() > 2 ? text.substr(2) : "*";
+        if (FullPath(text.substr(0, 2), full) != nullptr)
+            return {full, pattern};
+        return {text.substr(0, 2), pattern};
+    }
     return {".", text};
 }
 
@@ -112,13 +117,15 @@ std::string PathPrefix(std::string directory) {
 
 // The size a long line shows: with -r a directory's tree total (a linked
 // directory is not entered and shows its own size).
-bool EntrySizeShown(const PathLister& lister, const std::string& path, const LsOptions& options,
-                    LsProgress& progress, std::uint64_t& size) {
+bool EntrySizeShown(const PathLister& lister, const ListRequest& request, const char* name,
+                    const LsOptions& options, LsProgress& progress, std::uint64_t& size) {
     size = lister.EntrySize();
     if (!options.treeSizes || (lister.EntryAttributes() & FA_DIREC) == 0 || lister.EntryIsLink())
         return true;
     size = 0;
-    return HostTreeBytes(path, [&] { return progress.KeepGoing(path); }, size);
+    std::string path = PathPrefix(request.directory) + name;
+    return HostTreeBytes(
+        path, [&] { return progress.KeepGoing(path); }, size);
 }
 
 std::string LongLine(const PathLister& lister, std::uint64_t size) {
@@ -127,12 +134,11 @@ std::string LongLine(const PathLister& lister, std::uint64_t size) {
     lister.EntryDate(day, month, year);
     lister.EntryTime(hours, minutes);
     char line[128];
-    std::snprintf(line, sizeof line, "%c%c%c%c\t%" PRIu64 "\t%2d-%02d-%02d\t%2d:%02d\t",
-                  (attributes & FA_DIREC) != 0 ? 'd' : '-',
-                  (attributes & FA_HIDDEN) != 0 ? 'h' : '-',
-                  (attributes & FA_RDONLY) != 0 ? 'r' : '-',
-                  (attributes & FA_ARCH) != 0 ? 'a' : '-', size, month, day, year % 100, hours,
-                  minutes);
+    std::snprintf(
+        line, sizeof line, "%c%c%c%c\t%" PRIu64 "\t%2d-%02d-%02d\t%2d:%02d\t",
+        (attributes & FA_DIREC) != 0 ? 'd' : '-', (attributes & FA_HIDDEN) != 0 ? 'h' : '-',
+        (attributes & FA_RDONLY) != 0 ? 'r' : '-', (attributes & FA_ARCH) != 0 ? 'a' : '-', size,
+        month, day, year % 100, hours, minutes);
     return line;
 }
 
@@ -155,8 +161,7 @@ bool ListOperand(const char* operand, const LsOptions& options, SortEngine& sort
         line.clear();
         if (options.longLines) {
             std::uint64_t size = 0;
-            std::string path = PathPrefix(request.directory) + name;
-            if (!EntrySizeShown(lister, path, options, progress, size))
+            if (!EntrySizeShown(lister, request, name, options, progress, size))
                 return false;
             line = LongLine(lister, size);
         }

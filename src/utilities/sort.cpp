@@ -36,7 +36,7 @@
 #include "sortengine/sort_engine.h"
 #include "utilities/filter_job.h"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>

@@ -180,13 +180,6 @@ std::optional<std::string_view> StageInput::NextBlock() {
     return block;
 }
 
-std::optional<std::string_view> StageInput::NextLines() {
-    std::optional<std::string_view> lines = m_reader.NextLines();
-    if (!lines)
-        CheckEnd();
-    return lines;
-}
-
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs) {
     if (outputName == nullptr)
         return false;

@@ -21,6 +21,7 @@
 #include "platform/win_types.h"
 #include "textio/line_reader.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,12 +101,13 @@ class StageInput {
     // The next piece of the file, 256 KiB or what is left of a block that lines
     // were taken from; none at the end or after a read error (reported once).
     std::optional<std::string_view> NextBlock();
-    // The whole lines waiting, or those of the next block (see
-    // LineReader::NextLines); none at the end or after a read error (reported
-    // once).
-    std::optional<std::string_view> NextLines();
     // Up to `most` whole lines in one piece (see LineReader::NextLines).
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
+    // As many whole lines as come in one piece, however many.
+    std::optional<std::string_view> NextLines() {
+        std::size_t taken = 0;
+        return NextLines(SIZE_MAX, taken);
+    }
     bool Failed() const { return m_failed; }
     // Something was read already.
     bool Started() const { return m_reader.Started(); }

@@ -130,6 +130,7 @@ class Grouper {
     Grouper(const SortEngine& engine, Mode mode, std::string& out)
         : m_engine(engine), m_mode(mode), m_out(out) {}
 
+    // The line stays valid until Keep is called.
     void Add(std::string_view line) {
         if (m_count > 0 && m_engine.CompareRecords(Body(m_first), Body(line)) == 0) {
             ++m_count;
@@ -137,8 +138,16 @@ class Grouper {
         }
         if (m_count > 0)
             WriteGroup();
-        m_first.assign(line);
+        m_first = line;
         m_count = 1;
+    }
+
+    // The lines added are about to go: the group's first line is kept.
+    void Keep() {
+        if (m_count > 0 && m_first.data() != m_kept.data()) {
+            m_kept.assign(m_first);
+            m_first = m_kept;
+        }
     }
 
     void Finish() {
@@ -161,7 +170,8 @@ class Grouper {
     const SortEngine& m_engine;
     Mode m_mode;
     std::string& m_out;
-    std::string m_first;
+    std::string_view m_first;
+    std::string m_kept;
     std::uint64_t m_count = 0;
 };
 
@@ -172,15 +182,20 @@ std::string BaseName(const std::string& name) {
 }
 
 // Reads the input and writes its groups; a cancel leaves the last group
-// unwritten. False when the output failed.
+// unwritten. False when the output failed. Only a group that reaches past its
+// block of lines is copied.
 bool Scan(StageInput& input, const SortEngine& engine, Mode mode, StageOutput& output,
           CancelDlg& progress) {
     LineBatch batch(output, &progress);
     Grouper grouper(engine, mode, batch.Text());
-    while (std::optional<std::string_view> line = input.NextLine()) {
-        grouper.Add(*line);
-        if (!batch.LineDone(line->size()))
-            return !output.Failed();
+    while (std::optional<std::string_view> lines = input.NextLines()) {
+        while (!lines->empty()) {
+            std::string_view line = TakeLine(*lines);
+            grouper.Add(line);
+            if (!batch.LineDone(line.size()))
+                return !output.Failed();
+        }
+        grouper.Keep();
     }
     if (!progress.Poll())
         grouper.Finish();
@@ -375,15 +390,12 @@ int UniqRun(const char* stageText) {
         return 0;
     }
     UniqSettings settings = ReadSettings(scanner);
+    // A key with a start only always passes the engine's validation.
     SortEngine engine;
     if (!settings.skipFields.empty() || !settings.skipCharacters.empty()) {
         engine.AddKey();
         engine.SetKeyStart((settings.skipFields.empty() ? "0" : settings.skipFields) + "." +
                            (settings.skipCharacters.empty() ? "0" : settings.skipCharacters));
-    }
-    if (int code = engine.ValidateSort(); code != kSortValid) {
-        ShowError(MessageOwner(), "%s\n", SortValidationMessage(code));
-        return 0;
     }
 
     const char* redirectedInput = scanner.InputName();

@@ -31,7 +31,8 @@ std::string ShellQuote(const std::string& text) {
 //   "h == f"          (set-up only) a hard link to f
 std::string Mode(fs::perms perms) {
     std::ostringstream text;
-    text << std::oct << std::setw(4) << std::setfill('0') << static_cast<unsigned>(perms & fs::perms::mask);
+    text << std::oct << std::setw(4) << std::setfill('0')
+         << static_cast<unsigned>(perms & fs::perms::mask);
     return text.str();
 }
 
@@ -103,9 +104,8 @@ RunResult RunVesk(const fs::path& directory, const std::string& line,
     TempDir scratch("vesk-cpmv-scratch");
     std::string command = "cd " + ShellQuote(directory.string()) + " && " + limits +
                           "VESK_HOME=" + ShellQuote(home.path().string()) +
-                          " QT_QPA_PLATFORM=offscreen " + VESK_EXECUTABLE + " " +
-                          ShellQuote(line) + " > /dev/null 2> " +
-                          ShellQuote(scratch.file("err"));
+                          " QT_QPA_PLATFORM=offscreen " + VESK_EXECUTABLE + " " + ShellQuote(line) +
+                          " > /dev/null 2> " + ShellQuote(scratch.file("err"));
     int status = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -113,7 +113,7 @@ RunResult RunVesk(const fs::path& directory, const std::string& line,
     return result;
 }
 
-struct TreeCase {
+struct CopyCase {
     std::string name;
     std::string line;
     std::vector<std::string> before;
@@ -123,14 +123,14 @@ struct TreeCase {
     std::string from = {}; // the subdirectory the line runs in
 };
 
-void PrintTo(const TreeCase& c, std::ostream* out) {
+void PrintTo(const CopyCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CpMvTree : public testing::TestWithParam<TreeCase> {};
+class CpMvTree : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(CpMvTree, LeavesTheExpectedTree) {
-    const TreeCase& c = GetParam();
+    const CopyCase& c = GetParam();
     SCOPED_TRACE("vesk " + c.line);
     TempDir work("vesk-cpmv");
     BuildTree(work.path(), c.before);
@@ -147,9 +147,9 @@ TEST_P(CpMvTree, LeavesTheExpectedTree) {
 
 // A directory with a file, a hidden file, a link to a file, a link to a
 // directory, a dangling link and a subdirectory.
-const std::vector<std::string> kTree = {
-    "d/", "d/f = f", "d/.hidden = h", "d/lf -> f", "d/ls -> s", "d/dangling -> nowhere",
-    "d/s/", "d/s/g = g"};
+const std::vector<std::string> kTree = {"d/",        "d/f = f",   "d/.hidden = h",
+                                        "d/lf -> f", "d/ls -> s", "d/dangling -> nowhere",
+                                        "d/s/",      "d/s/g = g"};
 
 std::vector<std::string> With(std::vector<std::string> tree, std::vector<std::string> more) {
     tree.insert(tree.end(), more.begin(), more.end());
@@ -160,101 +160,198 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, CpMvTree,
     testing::Values(
         // Plain copies and moves.
-        TreeCase{"cp_file", "cp a b", {"a = x"}, {"a = x", "b = x"}},
-        TreeCase{"cp_over_a_file", "cp a b", {"a = new", "b = old"}, {"a = new", "b = new"}},
-        TreeCase{"cp_into_directory", "cp a d", {"a = x", "d/"}, {"a = x", "d/", "d/a = x"}},
-        TreeCase{"cp_makes_the_target_directory",
+        CopyCase{"cp_file", "cp a b", {"a = x"}, {"a = x", "b = x"}},
+        CopyCase{"cp_over_a_file", "cp a b", {"a = new", "b = old"}, {"a = new", "b = new"}},
+        CopyCase{"cp_into_directory", "cp a d", {"a = x", "d/"}, {"a = x", "d/", "d/a = x"}},
+        CopyCase{"cp_makes_the_target_directory",
                  "cp a b n",
                  {"a = x", "b = y"},
                  {"a = x", "b = y", "n/", "n/a = x", "n/b = y"}},
-        TreeCase{"cp_wildcard_skips_hidden",
+        CopyCase{"cp_wildcard_skips_hidden",
                  "cp * d",
                  {"a = x", ".h = h", "d/"},
                  {"a = x", ".h = h", "d/", "d/a = x"}},
-        TreeCase{"cp_target_a_plain_file",
+        CopyCase{"cp_target_a_plain_file",
                  "cp a b c",
                  {"a = x", "b = y", "c = z"},
                  {"a = x", "b = y", "c = z"},
                  1,
                  "vesk: Can't create directory c\n"},
-        TreeCase{"cp_no_target", "cp a", {"a = x"}, {"a = x"}, 1, "vesk: cp must have a target\n"},
-        TreeCase{"mv_no_target", "mv a", {"a = x"}, {"a = x"}, 1, "vesk: mv must have a target\n"},
-        TreeCase{"cp_missing_source", "cp nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
-        TreeCase{"mv_missing_source", "mv nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
-        TreeCase{"cp_first_failure_ends",
+        CopyCase{"cp_no_target", "cp a", {"a = x"}, {"a = x"}, 1, "vesk: cp must have a target\n"},
+        CopyCase{"mv_no_target", "mv a", {"a = x"}, {"a = x"}, 1, "vesk: mv must have a target\n"},
+        CopyCase{"cp_missing_source", "cp nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
+        CopyCase{"mv_missing_source", "mv nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
+        CopyCase{"cp_first_failure_ends",
                  "cp a nosuch b d",
                  {"a = x", "b = y", "d/"},
                  {"a = x", "b = y", "d/", "d/a = x"},
                  1,
                  "vesk: Can't open nosuch\n"},
-        TreeCase{"mv_file", "mv a b", {"a = x"}, {"b = x"}},
-        TreeCase{"mv_over_a_file", "mv a b", {"a = new", "b = old"}, {"b = new"}},
-        TreeCase{"mv_into_directory",
+        CopyCase{"mv_file", "mv a b", {"a = x"}, {"b = x"}},
+        CopyCase{"mv_over_a_file", "mv a b", {"a = new", "b = old"}, {"b = new"}},
+        CopyCase{"mv_into_directory",
                  "mv a b d",
                  {"a = x", "b = y", "d/"},
                  {"d/", "d/a = x", "d/b = y"}},
         // Never onto itself: nothing is emptied, nothing deleted.
-        TreeCase{"cp_onto_itself_dot", "cp a .", {"a = x"}, {"a = x"}, 1,
+        CopyCase{"cp_onto_itself_dot",
+                 "cp a .",
+                 {"a = x"},
+                 {"a = x"},
+                 1,
                  "vesk: a and ./a are the same file\n"},
-        TreeCase{"cp_onto_itself_dot_slash", "cp a ./a", {"a = x"}, {"a = x"}, 1,
+        CopyCase{"cp_onto_itself_dot_slash",
+                 "cp a ./a",
+                 {"a = x"},
+                 {"a = x"},
+                 1,
                  "vesk: a and ./a are the same file\n"},
-        TreeCase{"cp_onto_itself_from_a_subdirectory", "cp ../a ..", {"a = x", "s/"},
-                 {"a = x", "s/"}, 1, "vesk: ../a and ../a are the same file\n", "s"},
-        TreeCase{"cp_onto_a_hard_link", "cp a h", {"a = x", "h == a"}, {"a = x", "h = x"}, 1,
+        CopyCase{"cp_onto_itself_from_a_subdirectory",
+                 "cp ../a ..",
+                 {"a = x", "s/"},
+                 {"a = x", "s/"},
+                 1,
+                 "vesk: ../a and ../a are the same file\n",
+                 "s"},
+        CopyCase{"cp_onto_a_hard_link",
+                 "cp a h",
+                 {"a = x", "h == a"},
+                 {"a = x", "h = x"},
+                 1,
                  "vesk: a and h are the same file\n"},
-        TreeCase{"cp_onto_a_link_to_it", "cp a l", {"a = x", "l -> a"}, {"a = x", "l -> a"}, 1,
+        CopyCase{"cp_onto_a_link_to_it",
+                 "cp a l",
+                 {"a = x", "l -> a"},
+                 {"a = x", "l -> a"},
+                 1,
                  "vesk: a and l are the same file\n"},
-        TreeCase{"mv_onto_itself", "mv a a", {"a = x"}, {"a = x"}, 1,
+        CopyCase{"cp_read_only_onto_itself",
+                 "cp a .",
+                 {"a [0444] = x"},
+                 {"a [0444] = x"},
+                 1,
+                 "vesk: a and ./a are the same file\n"},
+        CopyCase{"cp_never_writes_through_a_link",
+                 "cp a l",
+                 {"a = new", "x = old", "l -> x"},
+                 {"a = new", "x = old", "l -> x"},
+                 1,
+                 "vesk: Can't open l\n"},
+        CopyCase{"mv_onto_itself",
+                 "mv a a",
+                 {"a = x"},
+                 {"a = x"},
+                 1,
                  "vesk: a and a are the same file\n"},
-        TreeCase{"mv_onto_itself_dot", "mv a .", {"a = x"}, {"a = x"}, 1,
+        CopyCase{"mv_onto_itself_dot",
+                 "mv a .",
+                 {"a = x"},
+                 {"a = x"},
+                 1,
                  "vesk: a and ./a are the same file\n"},
-        TreeCase{"mv_onto_itself_dot_slash", "mv a ./a", {"a = x"}, {"a = x"}, 1,
+        CopyCase{"mv_onto_itself_dot_slash",
+                 "mv a ./a",
+                 {"a = x"},
+                 {"a = x"},
+                 1,
                  "vesk: a and ./a are the same file\n"},
-        TreeCase{"mv_onto_a_hard_link", "mv a h", {"a = x", "h == a"}, {"a = x", "h = x"}, 1,
+        CopyCase{"mv_onto_a_hard_link",
+                 "mv a h",
+                 {"a = x", "h == a"},
+                 {"a = x", "h = x"},
+                 1,
                  "vesk: a and h are the same file\n"},
-        TreeCase{"mv_a_link_onto_its_file", "mv l a", {"a = x", "l -> a"}, {"a = x", "l -> a"},
-                 1, "vesk: l and a are the same file\n"},
+        CopyCase{"mv_a_link_onto_its_file",
+                 "mv l a",
+                 {"a = x", "l -> a"},
+                 {"a = x", "l -> a"},
+                 1,
+                 "vesk: l and a are the same file\n"},
         // Never into itself.
-        TreeCase{"cp_directory_into_its_subdirectory", "cp d d/sub", {"d/", "d/f = f"},
-                 {"d/", "d/f = f"}, 1, "vesk: Can't copy d into itself\n"},
-        TreeCase{"mv_directory_into_its_subdirectory", "mv d d/s", {"d/", "d/f = f", "d/s/"},
-                 {"d/", "d/f = f", "d/s/"}, 1, "vesk: Can't move d into itself\n"},
-        TreeCase{"cp_directory_onto_itself", "cp d .", {"d/", "d/f = f"}, {"d/", "d/f = f"}, 1,
+        CopyCase{"cp_directory_into_its_subdirectory",
+                 "cp d d/sub",
+                 {"d/", "d/f = f"},
+                 {"d/", "d/f = f"},
+                 1,
                  "vesk: Can't copy d into itself\n"},
-        TreeCase{"cp_directory_to_itself_copies_nothing", "cp d d", {"d/", "d/f = f"},
+        CopyCase{"mv_directory_into_its_subdirectory",
+                 "mv d d/s",
+                 {"d/", "d/f = f", "d/s/"},
+                 {"d/", "d/f = f", "d/s/"},
+                 1,
+                 "vesk: Can't move d into itself\n"},
+        CopyCase{"cp_directory_onto_itself",
+                 "cp d .",
+                 {"d/", "d/f = f"},
+                 {"d/", "d/f = f"},
+                 1,
+                 "vesk: Can't copy d into itself\n"},
+        CopyCase{"cp_directory_to_itself_copies_nothing",
+                 "cp d d",
+                 {"d/", "d/f = f"},
                  {"d/", "d/f = f"}},
         // Trees: hidden entries and dangling links stay out, links stay links,
         // a linked directory is not entered.
-        TreeCase{"cp_tree", "cp d e", kTree,
+        CopyCase{"cp_tree", "cp d e", kTree,
                  With(kTree, {"e/", "e/d/", "e/d/f = f", "e/d/lf -> f", "e/d/ls -> s", "e/d/s/",
                               "e/d/s/g = g"})},
-        TreeCase{"mv_tree", "mv d e", kTree,
+        CopyCase{"mv_tree",
+                 "mv d e",
+                 kTree,
                  {"d/", "d/.hidden = h", "d/dangling -> nowhere", "e/", "e/d/", "e/d/f = f",
                   "e/d/lf -> f", "e/d/ls -> s", "e/d/s/", "e/d/s/g = g"}},
-        TreeCase{"mv_tree_removes_emptied_directories", "mv d e", {"d/", "d/s/", "d/s/g = g"},
+        CopyCase{"mv_tree_removes_emptied_directories",
+                 "mv d e",
+                 {"d/", "d/s/", "d/s/g = g"},
                  {"e/", "e/d/", "e/d/s/", "e/d/s/g = g"}},
-        TreeCase{"cp_tree_onto_an_existing_subdirectory", "cp d e",
-                 {"d/", "d/s/", "d/s/g = g", "e/d/s/"}, {"d/", "d/s/", "d/s/g = g", "e/", "e/d/",
-                                                         "e/d/s/"},
-                 1, "vesk: Can't create directory e/d/s\n"},
-        TreeCase{"cp_linked_directory_stays_a_link", "cp ls e", {"s/", "s/g = g", "ls -> s"},
+        CopyCase{"cp_tree_onto_an_existing_subdirectory",
+                 "cp d e",
+                 {"d/", "d/s/", "d/s/g = g", "e/d/s/"},
+                 {"d/", "d/s/", "d/s/g = g", "e/", "e/d/", "e/d/s/"},
+                 1,
+                 "vesk: Can't create directory e/d/s\n"},
+        CopyCase{"cp_linked_directory_stays_a_link",
+                 "cp ls e",
+                 {"s/", "s/g = g", "ls -> s"},
                  {"s/", "s/g = g", "ls -> s", "e/", "e/ls -> s"}},
-        TreeCase{"cp_link_to_a_file_copies_the_file", "cp l b", {"a = x", "l -> a"},
+        CopyCase{"cp_linked_directory_named_with_a_slash",
+                 "cp ls/ e",
+                 {"s/", "s/g = g", "ls -> s", "e/"},
+                 {"s/", "s/g = g", "ls -> s", "e/", "e/ls -> s"}},
+        CopyCase{"cp_link_to_a_file_copies_the_file",
+                 "cp l b",
+                 {"a = x", "l -> a"},
                  {"a = x", "l -> a", "b = x"}},
-        TreeCase{"mv_link_moves_the_link", "mv l b", {"a = x", "l -> a"}, {"a = x", "b -> a"}},
+        CopyCase{"mv_link_moves_the_link", "mv l b", {"a = x", "l -> a"}, {"a = x", "b -> a"}},
         // Read-only files and modes.
-        TreeCase{"cp_keeps_the_mode", "cp a b", {"a [0640] = x"}, {"a [0640] = x", "b [0640] = x"}},
-        TreeCase{"cp_read_only_source", "cp a b", {"a [0444] = x"},
-                 {"a [0444] = x", "b [0444] = x"}},
-        TreeCase{"cp_read_only_destination", "cp a b", {"a = new", "b [0444] = old"},
-                 {"a = new", "b [0444] = old"}, 1, "vesk: Can't open b\n"},
-        TreeCase{"mv_read_only_destination", "mv a b", {"a = new", "b [0444] = old"},
-                 {"a = new", "b [0444] = old"}, 1, "vesk: Can't open b\n"},
-        TreeCase{"mv_read_only_source", "mv a b", {"a [0444] = x"}, {"b [0444] = x"}},
+        CopyCase{"cp_keeps_the_mode", "cp a b", {"a [0640] = x"}, {"a [0640] = x", "b [0640] = x"}},
+        CopyCase{
+            "cp_read_only_source", "cp a b", {"a [0444] = x"}, {"a [0444] = x", "b [0444] = x"}},
+        CopyCase{"cp_read_only_destination",
+                 "cp a b",
+                 {"a = new", "b [0444] = old"},
+                 {"a = new", "b [0444] = old"},
+                 1,
+                 "vesk: Can't open b\n"},
+        CopyCase{"mv_read_only_destination",
+                 "mv a b",
+                 {"a = new", "b [0444] = old"},
+                 {"a = new", "b [0444] = old"},
+                 1,
+                 "vesk: Can't open b\n"},
+        CopyCase{"mv_read_only_source", "mv a b", {"a [0444] = x"}, {"b [0444] = x"}},
         // Neither file nor directory.
-        TreeCase{"cp_fifo", "cp p b", {"p |"}, {"p |"}, 1,
+        CopyCase{"cp_fifo",
+                 "cp p b",
+                 {"p |"},
+                 {"p |"},
+                 1,
                  "vesk: Can't copy p: not a file or directory\n"},
-        TreeCase{"mv_fifo", "mv p b", {"p |"}, {"p |"}, 1,
+        CopyCase{"mv_fifo",
+                 "mv p b",
+                 {"p |"},
+                 {"p |"},
+                 1,
                  "vesk: Can't move p: not a file or directory\n"}));
 
 // A mounted file system of its own, unmounted when the object goes (mounting
@@ -268,8 +365,8 @@ class Mount {
         m_mounted = std::system(command.c_str()) == 0;
     }
     ~Mount() {
-        if (m_mounted)
-            [[maybe_unused]] int status = std::system(("umount " + ShellQuote(m_where.string())).c_str());
+        if (m_mounted) [[maybe_unused]]
+            int status = std::system(("umount " + ShellQuote(m_where.string())).c_str());
     }
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;
@@ -311,8 +408,8 @@ TEST(CpMvFullDisk, LeavesNoPartialFileAndTheSourceWhole) {
                 if (std::string(utility) == "mv")
                     continue;
                 fs::create_directories(full);
-                result = RunVesk(work.path(), std::string(utility) + " big full",
-                                 "ulimit -f 1024 && ");
+                result =
+                    RunVesk(work.path(), std::string(utility) + " big full", "ulimit -f 1024 && ");
                 EXPECT_EQ(result.err, "vesk: Can't write full/big: File too large\n");
                 EXPECT_FALSE(fs::exists(full / "big"));
             }

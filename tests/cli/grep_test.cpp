@@ -164,6 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "vesk: Can't read nosuch\n"},
+        CliCase{"directory_named_as_a_file",
+                "grep again . b.c",
+                {kB},
+                "File b.c:\n  main again\n",
+                {},
+                1,
+                "vesk: Can't read .\n"},
+        CliCase{"output_to_a_directory", "grep main a.c > .", {kA}, "", {}, 1,
+                "vesk: Unable to open output file .: Is a directory\n"},
         CliCase{"full_output", "grep main a.c > /dev/full", {kA}, "", {}, 1,
                 "vesk: Can't write /dev/full: No space left on device\n"}));
 

@@ -10,11 +10,14 @@ constexpr unsigned long long kTenGiB = 10ULL << 30;
 // Plain files of two years (2001 shows as 01, never 101), a hidden file, an
 // empty directory, a FIFO (never listed) and a subdirectory.
 CliCase Listing(CliCase c) {
-    c.files = {{"b.c", "x\n"}, {"Alpha.txt", "hello\n"}, {".dot", "d"}, {"Sub/inner.txt", "12345\n"}};
+    c.files = {
+        {"b.c", "x\n"}, {"Alpha.txt", "hello\n"}, {".dot", "d"}, {"Sub/inner.txt", "12345\n"}};
     c.dirs = {"Empty"};
     c.fifos = {"pipe"};
-    c.mtimes = {{"b.c", "2001-03-05 09:07:00"}, {"Alpha.txt", "2024-12-31 23:59:00"},
-                {"Empty", "2010-10-10 10:10:00"}, {"Sub", "2010-10-10 10:10:00"}};
+    c.mtimes = {{"b.c", "2001-03-05 09:07:00"},
+                {"Alpha.txt", "2024-12-31 23:59:00"},
+                {"Empty", "2010-10-10 10:10:00"},
+                {"Sub", "2010-10-10 10:10:00"}};
     return c;
 }
 
@@ -68,15 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         Listing({.name = "ls_operands_sorted_together",
                  .line = "ls Sub .",
                  .expectedOut = "Alpha.txt\nb.c\nEmpty\ninner.txt\nSub\n"}),
-        Listing({.name = "ls_paths", .line = "ls -p", .expectedOut = "./Alpha.txt\n./b.c\n./Empty\n./Sub\n"}),
+        Listing({.name = "ls_paths",
+                 .line = "ls -p",
+                 .expectedOut = "./Alpha.txt\n./b.c\n./Empty\n./Sub\n"}),
         Listing({.name = "ls_paths_of_a_directory",
                  .line = "ls -p Sub",
                  .expectedOut = "{work}/Sub/inner.txt\n"}),
         Listing({.name = "ls_paths_of_a_pattern",
                  .line = "ls -p Sub/*.TXT",
                  .expectedOut = "Sub/inner.txt\n"}),
-        Listing({.name = "ls_wildcards_ignore_case", .line = "ls *.C [a-b]*", .expectedOut = "Alpha.txt\nb.c\nb.c\n"}),
-        Listing({.name = "ls_missing_name_lists_nothing", .line = "ls nosuch Sub/nosuch", .expectedOut = ""}),
+        Listing({.name = "ls_wildcards_ignore_case",
+                 .line = "ls *.C [a-b]*",
+                 .expectedOut = "Alpha.txt\nb.c\nb.c\n"}),
+        Listing({.name = "ls_missing_name_lists_nothing",
+                 .line = "ls nosuch Sub/nosuch",
+                 .expectedOut = ""}),
         Listing({.name = "ls_into_a_pipe", .line = "ls Sub | cat", .expectedOut = "inner.txt\n"}),
         Listing({.name = "ls_output_that_cannot_be_opened",
                  .line = "ls > nodir/list",
@@ -93,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "ls_long_sparse_file",
               .line = "ls -l Sub/sp*",
               .expectedOutPattern = "---a\t10737418240\t.*\tsparse\n"}),
+        CliCase{.name = "ls_drive_pattern_lists_the_drives_directory",
+                .line = "cd d:inner | cd c: | ls -lr d:s*",
+                .files = {{"dd/inner/sub/f", "abc"}, {"dd/sub/g", "longer"}},
+                .ini = "[Drives]\nD={work}/dd\n",
+                .expectedOutPattern = "d---\t3\t.*\tsub\n"},
         CliCase{.name = "cd_keeps_the_case",
                 .line = "cd MixedCase | pwd",
                 .expectedOut = "{work}/MixedCase\n",
@@ -123,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .line = "cd q:",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Cannot change directory to q:\n"},
-        CliCase{.name = "pwd_to_a_file", .line = "pwd > here", .expectedFiles = {{"here", "{work}\n"}}}));
+        CliCase{.name = "pwd_to_a_file",
+                .line = "pwd > here",
+                .expectedFiles = {{"here", "{work}\n"}}}));
 
 } // namespace

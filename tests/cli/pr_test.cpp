@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{.name = "pr_number_too_large", .line = "pr -l 99999999999999999999 f", .files = {{"f", "a\n"}},
                 .expectedStatus = 1, .expectedErr = "vesk: Number too large: 99999999999999999999\n"},
         CliCase{.name = "pr_to_a_full_disk", .line = "pr f", .files = {kThree}, .expectedStatus = 1,
+                .expectedErr = "vesk: Can't write standard output: No space left on device\n",
                 .stdoutTo = "/dev/full"}));
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct TokenCase {
     bool keepQuotes;
     Strings arguments;
 };
+
+// Cases show as their texts in test listings.
+void PrintTo(const TokenCase& c, std::ostream* out) {
+    *out << '[' << c.text << (c.keepQuotes ? "] keeping quotes" : "]");
+}
 
 class ScannerTokens : public testing::TestWithParam<TokenCase> {};
 
@@ -115,6 +121,10 @@ struct OptionCase {
     Strings options;
     Strings arguments;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << '[' << c.text << "] letters [" << c.letters << ']';
+}
 
 class ScannerOptions : public testing::TestWithParam<OptionCase> {};
 
@@ -213,6 +223,10 @@ struct ValidateCase {
     std::size_t start;
     std::size_t end;
 };
+
+void PrintTo(const ValidateCase& c, std::ostream* out) {
+    *out << '[' << c.text << ']';
+}
 
 class ScannerValidate : public testing::TestWithParam<ValidateCase> {};
 

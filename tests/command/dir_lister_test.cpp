@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct MatchCase {
     bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << "pattern [" << c.pattern << "] name [" << c.name << ']';
+}
+
 class Matching : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(Matching, FollowsTheWildcardRules) {
@@ -61,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"[ab", "a", false}, MatchCase{"**", "a", true},
                     MatchCase{"", "", true}, MatchCase{"", "a", false}, MatchCase{"a", "", false},
                     MatchCase{"*[0-9].log", "run7.log", true},
-                    MatchCase{"*[0-9].log", "run.log", false}));
+                    MatchCase{"*[0-9].log", "run.log", false},
+                    // Case folds at the last letter too, and only letters fold.
+                    MatchCase{"z*", "Zebra", true}, MatchCase{"*Z", "quiz", true},
+                    MatchCase{"[x-z]", "Z", true}, MatchCase{"[X-Z]", "z", true},
+                    MatchCase{"[", "{", false}, MatchCase{"*{", "Z[", false}));
 
 TEST(Matching, ElementRules) {
     EXPECT_TRUE(PatternLister::MatchElement('q', "?", 0));

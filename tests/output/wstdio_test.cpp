@@ -238,6 +238,19 @@ TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndCanBeDiverted) {
     EXPECT_EQ(output->Ring()->Line(0), longLine);
 }
 
+TEST_F(WStdIOTest, FormattedWritesAroundTheFormatBufferSizeArriveWhole) {
+    std::unique_ptr<WStdIO> output = MakeWindow(65535);
+    std::size_t line = 0;
+    for (std::size_t length : {1022u, 1023u, 1024u, 1025u, 2048u}) {
+        std::string text(length, static_cast<char>('a' + line));
+        EXPECT_EQ(output->Printf("%s\n", text.c_str()), static_cast<int>(length + 1)) << length;
+        EXPECT_EQ(output->WinPrintf("%s\n", text.c_str()), static_cast<int>(length + 1)) << length;
+        EXPECT_EQ(output->Ring()->Line(line), text) << length;
+        EXPECT_EQ(output->Ring()->Line(line + 1), text) << length;
+        line += 2;
+    }
+}
+
 TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
     std::unique_ptr<WStdIO> closed = MakeWindow();
     std::unique_ptr<WStdIO> other = MakeWindow();

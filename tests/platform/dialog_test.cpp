@@ -134,6 +134,48 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonOrTheFocusedOneAndEscCancels) {
     EXPECT_TRUE(Received(IDCANCEL, BN_CLICKED));
 }
 
+TEST_F(DialogTest, EscDoesNothingWhileCancelIsDisabled) {
+    EnableWindow(Item(IDCANCEL), FALSE);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Received(IDCANCEL, BN_CLICKED));
+    EXPECT_TRUE(IsWindow(m_dialog));
+    EnableWindow(Item(IDCANCEL), TRUE);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(Received(IDCANCEL, BN_CLICKED));
+}
+
+// A control that asks for Tab keeps the focus and gets the key itself.
+std::vector<WPARAM> g_keysTaken;
+
+LRESULT TabTakerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTTAB;
+    if (message == WM_KEYDOWN) {
+        g_keysTaken.push_back(wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, TabStaysInAControlThatWantsTabs) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = TabTakerProc;
+    wc.hInstance = GetProgramInstance();
+    wc.lpszClassName = "TabTaker";
+    RegisterClass(&wc);
+    HWND taker = CreateWindow("TabTaker", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 40, 20,
+                              m_dialog, nullptr, GetProgramInstance(), nullptr);
+    ASSERT_NE(taker, nullptr);
+    g_keysTaken.clear();
+    SetFocus(taker);
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), taker);
+    EXPECT_EQ(g_keysTaken, std::vector<WPARAM>{VK_TAB});
+    SetFocus(Item(101));
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), Item(102));
+}
+
 TEST_F(DialogTest, MnemonicsActivateTheControlOrTheOneAfterTheLabel) {
     SetDlgItemText(m_dialog, 101, "abc");
     Key('V', false, true); // Alt+V: the automatic check box changes

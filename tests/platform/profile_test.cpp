@@ -165,6 +165,18 @@ TEST_F(Profile, WriteKeepsCommentsAndOtherLinesAndAddsKeysInsideTheirSection) {
     EXPECT_EQ(ReadFile(m_file), "; settings\n[Window]\nStyle=0\nTop=3\n\n[History]\nPermanent=0\n");
 }
 
+TEST_F(Profile, ACommentHoldingAnEqualsSignIsNoKey) {
+    WriteFile(m_file, "[Window]\n;Style=9\nLeft=4\n; Top = 7\n");
+    EXPECT_EQ(Read("Window", "Style"), "default");
+    EXPECT_EQ(Read("Window", ";Style"), "default");
+    EXPECT_EQ(Read("Window", "Top"), "default");
+    char names[64];
+    DWORD count = GetPrivateProfileString("Window", nullptr, "", names, sizeof names, m_file.c_str());
+    EXPECT_EQ(std::string(names, count), std::string("Left\0", 5));
+    Write("Window", "Style", "1");
+    EXPECT_EQ(ReadFile(m_file), "[Window]\n;Style=9\nLeft=4\n; Top = 7\nStyle=1\n");
+}
+
 TEST_F(Profile, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     Write("Window", "Style", "1");
     auto before = fs::status(m_file).permissions();

@@ -1,5 +1,6 @@
 // The command bar driven through the layer: checking as the user types,
 // submitting, the lists, the history, Preferences and the scroll keys.
+#include "command/control_ids.h"
 #include "command/executor.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kCommandBox = 260;
 constexpr int kUtilityList = 990;
-constexpr int kFileList = 300;
 
 std::vector<std::string> g_messages;
 
@@ -125,6 +125,20 @@ TEST_F(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
     EXPECT_EQ(Text(Box()), "cat a.txt | nosuch > out");
 }
 
+TEST_F(CommandBarTest, ABarInsideQuotesIsNoPipe) {
+    WriteFile(m_work.file("a | nosuch"), "quoted\nsecond\n");
+    Open();
+    for (const char* line : {"cat 'a | nosuch' > out1", "cat \"a | nosuch\" | head -1 > out2"}) {
+        Type(line);
+        EXPECT_TRUE(g_messages.empty()) << line;
+        Key(VK_RETURN);
+        Pump();
+        EXPECT_TRUE(g_messages.empty()) << line;
+    }
+    EXPECT_EQ(ReadFile(m_work.file("out1")), "quoted\nsecond\n");
+    EXPECT_EQ(ReadFile(m_work.file("out2")), "quoted\n");
+}
+
 TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
     HWND main = Open();
     Type("cat a.txt | head -1 > first");
@@ -178,6 +192,16 @@ TEST_F(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
     EXPECT_EQ(NewWindow(), !before);
     EXPECT_EQ(IsDlgButtonChecked(main, 580) != 0, !before);
     EXPECT_EQ(GetFocus(), Box());
+}
+
+TEST_F(CommandBarTest, TheRedirectionLabelsMnemonicsPressTheirButtons) {
+    Open();
+    Type("cat a.txt");
+    Key('P', false, true);
+    EXPECT_EQ(Text(Box()), "cat a.txt | ");
+    Type("head");
+    Key('O', false, true);
+    EXPECT_EQ(Text(Box()), "cat a.txt | head > ");
 }
 
 TEST_F(CommandBarTest, AboutShowsTheVersion) {
@@ -297,6 +321,7 @@ TEST_F(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
     GetWindowRect(GetDlgItem(bar, 1230), &banner);
     EXPECT_EQ(banner.right, GetSystemMetrics(SM_CXSCREEN) - 10);
     EXPECT_EQ(MainOutputWindow(), nullptr);
+    EXPECT_EQ(Text(bar), "Vesk"); // named in task lists
 }
 
 } // namespace

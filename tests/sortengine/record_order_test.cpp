@@ -91,6 +91,8 @@ TEST(RecordOrderTest, ComparesAsTheRulesSay) {
         {"fold: underscore after letters", Whole('a', 1, 0), "a\n", "_\n", -1},
         {"no fold: underscore before small letters", Whole('a', 0, 0), "_\n", "a\n", -1},
         {"fold touches letters only", Whole('a', 1, 0), "[\n", "{\n", -1},
+        {"fold at the last letter", Whole('a', 1, 0), "zebra\n", "ZEBRA\n", 0},
+        {"fold: z before the brace after it", Whole('a', 1, 0), "z\n", "{\n", -1},
         {"descending", Whole('d', 0, 0), "abc\n", "abd\n", 1},
         {"blanks count without ignore", Whole('a', 0, 0), "  b\n", "a\n", -1},
         {"ignore blanks, spaces and tabs", Whole('a', 0, 1), " \t b\n", "a\n", 1},
@@ -135,8 +137,8 @@ TEST(RecordOrderTest, UnsetKeySettingsFollowTheEngine) {
     EXPECT_LT(order.Compare("a\n", "b\n"), 0);
 }
 
-// The prefix is a shortcut: wherever two prefixes differ they must order the
-// records as the full comparison does, under every combination of settings.
+// The prefix and the first units are shortcuts: they must order the records as
+// the full comparison does, under every combination of settings.
 TEST(RecordOrderTest, PrefixesAgreeWithTheFullComparison) {
     std::mt19937 random(7);
     const std::string alphabet = std::string("aAbB_ :\t\n\x7f\x80\xff") + std::string(1, '\0');
@@ -171,6 +173,14 @@ TEST(RecordOrderTest, PrefixesAgreeWithTheFullComparison) {
             int full = Sign(order.Compare(a, b));
             int shortcut = Sign(order.ComparePrefixed(order.Prefix(a), a, order.Prefix(b), b));
             ASSERT_EQ(shortcut, full) << "trial " << trial << ": \"" << a << "\" vs \"" << b << '"';
+            auto unitA = order.FirstUnit(a);
+            auto unitB = order.FirstUnit(b);
+            if (unitA && unitB) {
+                int withUnits = Sign(order.CompareWithUnits(order.Prefix(a), *unitA, a,
+                                                            order.Prefix(b), *unitB, b));
+                ASSERT_EQ(withUnits, full) << "trial " << trial << ": units of \"" << a
+                                           << "\" vs \"" << b << '"';
+            }
         }
     }
 }

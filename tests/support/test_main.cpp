@@ -1,7 +1,10 @@
 // The main of every test program: tests run on the offscreen display, with a
 // settings directory of their own that is removed afterwards, and with the
-// platform layer started.
+// platform layer started. All tests of a program run in one process; the
+// layer is put back as new after each.
+#include "command/control_ids.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,11 @@ int main(int argc, char** argv) {
     setenv("VESK_HOME", home.path().c_str(), 1);
     if (!PlatformStartup(argc, argv, DisplayMode::Headless))
         return 2;
+    DefineControlSymbols();
+    struct ResetAfterEachTest : testing::EmptyTestEventListener {
+        void OnTestEnd(const testing::TestInfo&) override { TestResetLayer(); }
+    };
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
     int result = RUN_ALL_TESTS();
     PlatformShutdown();
     return result;

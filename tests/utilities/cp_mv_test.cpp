@@ -46,7 +46,8 @@ TEST_F(CpMv, ACancelInsideAFileRemovesThePartialCopy) {
         big[i] = static_cast<char>(i * 7 + i / 4096);
     WriteFile(m_work.file("big"), big);
     int asked = 0;
-    EXPECT_FALSE(CopyFileToPath("big", "copy", [&] { return ++asked == 3; }, false));
+    EXPECT_FALSE(CopyFileToPath(
+        "big", "copy", [&] { return ++asked == 3; }, false));
     EXPECT_FALSE(fs::exists(m_work.path() / "copy"));
     EXPECT_EQ(ReadFile(m_work.file("big")), big);
 }

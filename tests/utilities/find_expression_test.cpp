@@ -14,13 +14,11 @@ struct DayGap {
 
 TEST(FindDayNumber, CountsCalendarDays) {
     const DayGap gaps[] = {
-        {2024, 2, 28, 2024, 3, 1, 2},  // a leap year's February
-        {2023, 2, 28, 2023, 3, 1, 1},
-        {2000, 2, 28, 2000, 3, 1, 2},  // divisible by 400: leap
+        {2024, 2, 28, 2024, 3, 1, 2},                                // a leap year's February
+        {2023, 2, 28, 2023, 3, 1, 1},  {2000, 2, 28, 2000, 3, 1, 2}, // divisible by 400: leap
         {2100, 2, 28, 2100, 3, 1, 1},  // divisible by 100 only: not leap
         {2024, 12, 31, 2025, 1, 1, 1}, // a year end
-        {2024, 1, 1, 2025, 1, 1, 366},
-        {1980, 1, 1, 2107, 12, 31, 46750},
+        {2024, 1, 1, 2025, 1, 1, 366}, {1980, 1, 1, 2107, 12, 31, 46750},
     };
     for (const DayGap& gap : gaps) {
         EXPECT_EQ(FindDayNumber(gap.toYear, gap.toMonth, gap.toDay) -

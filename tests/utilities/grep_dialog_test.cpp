@@ -1,8 +1,11 @@
 // The grep dialog driven through the layer: the Parameters box and the option
 // boxes follow each other, the "-e" box, and the file-type list kept in
-// "vesk.ini" with the Add File Type dialog.
+// "vesk.ini" with the Add File Type dialog; and cancelling a search.
 #include "command/dialog_support.h"
+#include "command/executor.h"
 #include "command/utility_dialog.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/profile.h"
@@ -88,7 +91,9 @@ TEST_F(GrepDialogTest, BoxesAndSearchStringBuildTheOptionsInTheirOrder) {
         Click(dialog, kCountBox);
         afterBoxes = Text(dialog, kParametersBox);
         SetFocus(GetDlgItem(dialog, kSearchStringBox));
-        TestTypeText("it's");
+        TestTypeText("i"); // the Parameters box follows each key, the typing stays here
+        TestPumpMessages();
+        TestTypeText("t's");
         TestPumpMessages();
         afterSearch = Text(dialog, kParametersBox);
         // the Parameters box read back gives the search string to its box
@@ -131,6 +136,50 @@ TEST_F(GrepDialogTest, FileTypesComeFromTheSettingsAndAddTypeStoresOne) {
     GetPrivateProfileString("FileTypes", "*.txt", "unset", value, sizeof value, "vesk.ini");
     EXPECT_STREQ(value, "");
     EXPECT_EQ(command, "grep *.txt ");
+}
+
+// Cancels the grep progress dialog as soon as the first poll lets it run.
+LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_USER)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
+         top = GetWindow(top, GW_HWNDNEXT)) {
+        char caption[16] = {};
+        GetWindowText(top, caption, sizeof caption);
+        if (std::string(caption) == "grep")
+            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
+    }
+    return 0;
+}
+
+TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
+    std::string lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    WriteFile(m_work.file("big.txt"), lines);
+    WNDCLASS wc;
+    wc.lpfnWndProc = CancellerProc;
+    wc.hInstance = GetProgramInstance();
+    wc.lpszClassName = "GrepCanceller";
+    RegisterClass(&wc);
+    HWND canceller = CreateWindow("GrepCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, GetProgramInstance(), nullptr);
+    std::unique_ptr<WStdIO> output = WStdIO::Create(
+        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
+    SetMainOutputWindow(output.get());
+    EnableMessages(true);
+    PostMessage(canceller, WM_USER, 0, 0);
+    EXPECT_EQ(GrepRun("grep -h line big.txt a.c > found"), 1);
+    const std::string found = ReadFile(m_work.file("found"));
+    EXPECT_LT(found.size(), lines.size());
+    // what was written is whole lines, each as grep writes it
+    std::string expected;
+    for (int i = 0; expected.size() < found.size(); ++i)
+        expected += "  line " + std::to_string(i) + "\n";
+    EXPECT_EQ(found, expected);
+    SetMainOutputWindow(nullptr);
+    EnableMessages(false);
+    DestroyWindow(canceller);
 }
 
 } // namespace

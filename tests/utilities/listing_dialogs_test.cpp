@@ -6,6 +6,7 @@
 #include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
@@ -30,8 +31,8 @@ std::string Text(HWND dialog, int id) {
 }
 
 int IndexOf(HWND list, const char* entry, UINT findMessage = LB_FINDSTRINGEXACT) {
-    return static_cast<int>(SendMessage(list, findMessage, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(entry)));
+    return static_cast<int>(
+        SendMessage(list, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry)));
 }
 
 void DoubleClick(HWND dialog, int listId, const char* entry) {
@@ -113,6 +114,17 @@ TEST_F(ListingDialogs, CdOkNamesTheDirectoryReachedAndChangesNothingYet) {
     EXPECT_EQ(fs::current_path(), Canonical());
     EXPECT_EQ(CdRun(command.c_str()), 1);
     EXPECT_EQ(fs::current_path(), Canonical("docs"));
+}
+
+TEST_F(ListingDialogs, CdPathTypedInTheComboBoxIsTheCommand) {
+    std::string command = Run("cd", CDDLGPROC, [&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 300));
+        TestTypeText("docs/old");
+        TestPumpMessages();
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "cd docs/old");
+    EXPECT_EQ(fs::current_path(), Canonical());
 }
 
 TEST_F(ListingDialogs, CdToAMissingDirectoryKeepsTheOldOne) {
@@ -200,6 +212,26 @@ TEST_F(ListingDialogs, FindNewerFilesAreLimitedToTwo) {
               std::vector<std::string>{"FIND: No more than two 'newer'\ncommands may be entered."});
 }
 
+// Choosing a file type adds a -name test; a third is refused.
+TEST_F(ListingDialogs, FindFileTypesAddNamesUpToTwo) {
+    for (const char* type : {"*.c", "*.h", "*.txt"})
+        WritePrivateProfileString("FileTypes", type, "", "vesk.ini");
+    std::string command = Run("find", FINDDLGPROC, [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, 1260);
+        for (const char* type : {"*.h", "*.txt", "*.c"}) {
+            SendMessage(combo, CB_SETCURSEL,
+                        static_cast<WPARAM>(IndexOf(combo, type, CB_FINDSTRING)), 0);
+            SendMessage(dialog, WM_COMMAND, 1260, MAKELONG(HwndToWord(combo), CBN_SELCHANGE));
+            TestPumpMessages();
+        }
+        SetFocus(GetDlgItem(dialog, IDOK));
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "find -name *.h -name *.txt ");
+    EXPECT_EQ(m_messages,
+              std::vector<std::string>{"FIND: No more than two file\nnames may be entered"});
+}
+
 // Cancelling: a window that cancels the progress dialog of a caption as soon
 // as the first poll lets it run.
 std::string g_cancelCaption;
@@ -226,10 +258,10 @@ class Cancelling : public ListingDialogs {
         WNDCLASS wc;
         wc.lpfnWndProc = CancellerProc;
         wc.hInstance = GetProgramInstance();
-        wc.lpszClassName = "Canceller";
+        wc.lpszClassName = "ListingCanceller";
         RegisterClass(&wc);
-        m_canceller = CreateWindow("Canceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                   GetProgramInstance(), nullptr);
+        m_canceller = CreateWindow("ListingCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                   nullptr, GetProgramInstance(), nullptr);
         m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0,
                                   0, 300, 200, nullptr);
         SetMainOutputWindow(m_output.get());

@@ -1,0 +1,10 @@
+#include "command/control_ids.h"
+
+#include "platform/resources.h"
+
+void DefineControlSymbols() {
+    DefineResourceSymbol("IDC_PARAMETERS", kParametersBox);
+    DefineResourceSymbol("IDC_FILES", kFileList);
+    DefineResourceSymbol("IDC_DIRECTORY", kFileListDirectory);
+    DefineResourceSymbol("IDC_HELP", kHelpButton);
+}
