@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
+#include <string_view>
 #include <sys/wait.h>
 
 namespace {
@@ -351,6 +351,15 @@ int RunScript(const TempDir& work, const std::string& script) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Takes as many copies of a piece as stand at the start of the text; answers
+// how many were taken.
+int Repeats(std::string_view& text, std::string_view piece) {
+    int count = 0;
+    for (; text.substr(0, piece.size()) == piece; ++count)
+        text.remove_prefix(piece.size());
+    return count;
+}
+
 // A FIFO cannot seek: tail keeps only what it will show.
 TEST(TailFifo, ReadsAnInputThatCannotSeek) {
     const struct {
@@ -401,9 +410,17 @@ TEST(TailFollow, PicksUpAppendedLinesAndATruncation) {
     )sh";
     ASSERT_EQ(RunScript(work, script), 0) << "out:\n" << ReadFile(work.file("out"));
     std::string out = ReadFile(work.file("out"));
-    // The whole output must be the passes in order.
-    EXPECT_TRUE(std::regex_match(out, std::regex("b\nc\n(\nb\nc\n)*(\nc\nd\n)+\n*(\nz\n)+")))
-        << out;
+    // The whole output must be the passes in order: the first, maybe again,
+    // then with the appended line, then (after a pass that may have met the
+    // emptied file) from the new end.
+    std::string_view rest = out;
+    EXPECT_GE(Repeats(rest, "b\nc\n"), 1);
+    Repeats(rest, "\nb\nc\n");
+    EXPECT_GE(Repeats(rest, "\nc\nd\n"), 1);
+    while (rest.starts_with("\n") && !rest.starts_with("\nz\n"))
+        rest.remove_prefix(1); // a pass that met the file emptied
+    EXPECT_GE(Repeats(rest, "\nz\n"), 1);
+    EXPECT_EQ(rest, "") << out;
     EXPECT_EQ(ReadFile(work.file("err")), "");
 }
 
