@@ -223,7 +223,8 @@ bool CutLines(StageInput& input, const CutSettings& settings, StageOutput& outpu
     LineBatch batch(output, progress);
     std::string& out = batch.Text();
     bool fields = settings.mode == 'f';
-    while (std::optional<std::string_view> lines = input.NextLines()) {
+    std::size_t taken = 0;
+    while (std::optional<std::string_view> lines = input.NextLines(kBlockOfLines, taken)) {
         while (!lines->empty()) {
             std::string_view line = TakeLine(*lines);
             SplitLine split = Split(line);
@@ -240,13 +241,6 @@ bool CutLines(StageInput& input, const CutSettings& settings, StageOutput& outpu
         }
     }
     return batch.Flush();
-}
-
-std::string TextOf(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 // A list the Field Numbers box takes from the Parameters box: items of digits
@@ -306,7 +300,7 @@ class CutDialog : public UtilityDialog {
         case kCutFieldNumbers:
             if (code != EN_CHANGE)
                 return false;
-            m_list = TextOf(Item(kCutFieldNumbers));
+            m_list = WindowText(Item(kCutFieldNumbers));
             for (Word& word : m_words) {
                 if (word.letter == 'c' || word.letter == 'f')
                     word.text = std::string("-") + word.letter + " " + m_list;
@@ -321,7 +315,7 @@ class CutDialog : public UtilityDialog {
         case kCutDelimiterBox: {
             if (code != EN_CHANGE)
                 return false;
-            std::string text = TextOf(Item(kCutDelimiterBox));
+            std::string text = WindowText(Item(kCutDelimiterBox));
             Remove('d');
             if (!text.empty())
                 m_words.push_back({'d', DelimiterOption(text)});

@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 class CancelDlg;
 class StageOutput;
+
+// Asks StageInput::NextLines for every whole line its block holds.
+constexpr std::size_t kBlockOfLines = std::numeric_limits<std::size_t>::max();
 
 // The first line of a block of whole lines (StageInput::NextLines), with its
 // line feed, taken off the block. Lines taken out of a block stay valid until

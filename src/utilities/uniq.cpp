@@ -188,7 +188,8 @@ bool Scan(StageInput& input, const SortEngine& engine, Mode mode, StageOutput& o
           CancelDlg& progress) {
     LineBatch batch(output, &progress);
     Grouper grouper(engine, mode, batch.Text());
-    while (std::optional<std::string_view> lines = input.NextLines()) {
+    std::size_t taken = 0;
+    while (std::optional<std::string_view> lines = input.NextLines(kBlockOfLines, taken)) {
         while (!lines->empty()) {
             std::string_view line = TakeLine(*lines);
             grouper.Add(line);
@@ -200,13 +201,6 @@ bool Scan(StageInput& input, const SortEngine& engine, Mode mode, StageOutput& o
     if (!progress.Poll())
         grouper.Finish();
     return batch.Flush();
-}
-
-std::string TextOf(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLength(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowText(window, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 constexpr UINT kListAttributes = DDL_DIRECTORY | DDL_DRIVES;
@@ -228,20 +222,6 @@ struct FilePicker {
 class UniqDialog : public UtilityDialog {
   public:
     UniqDialog() : UtilityDialog("uniq", help::kUniq) {}
-
-    BOOL HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-        // Enter in one of the lists opens its selection, as a double-click does.
-        if (message == WM_COMMAND && CommandId(wParam) == IDOK) {
-            for (FilePicker* picker : {&m_input, &m_output}) {
-                if (GetFocus() == GetDlgItem(dialog, picker->list)) {
-                    Open(*picker);
-                    ShowFiles();
-                    return TRUE;
-                }
-            }
-        }
-        return Handle(dialog, message, wParam, lParam);
-    }
 
   protected:
     void SetDefaults() override {
@@ -319,6 +299,18 @@ class UniqDialog : public UtilityDialog {
         JoinFiles();
     }
 
+    // Enter in one of the lists opens its selection, as a double-click does.
+    bool OkTakenByFocus() override {
+        for (FilePicker* picker : {&m_input, &m_output}) {
+            if (GetFocus() == Item(picker->list)) {
+                Open(*picker);
+                ShowFiles();
+                return true;
+            }
+        }
+        return false;
+    }
+
   private:
     static int BoxOf(char letter) {
         return letter == 'c' ? kUniqCountBox : letter == 'd' ? kUniqRepeatedBox : kUniqUniqueBox;
@@ -350,10 +342,10 @@ class UniqDialog : public UtilityDialog {
             if (IsDlgButtonChecked(Dialog(), BoxOf(letter)) == BST_CHECKED)
                 add(std::string("-") + letter);
         }
-        std::string characters = TextOf(Item(kUniqSkipCharacters));
+        std::string characters = WindowText(Item(kUniqSkipCharacters));
         if (!characters.empty())
             add("+" + characters);
-        std::string fields = TextOf(Item(kUniqSkipFields));
+        std::string fields = WindowText(Item(kUniqSkipFields));
         if (!fields.empty())
             add("-" + fields);
     }
@@ -447,5 +439,5 @@ int UniqRun(const char* stageText) {
 
 BOOL UNIQDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     static UniqDialog uniq;
-    return uniq.HandleMessage(dialog, message, wParam, lParam);
+    return uniq.Handle(dialog, message, wParam, lParam);
 }
