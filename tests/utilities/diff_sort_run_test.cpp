@@ -61,10 +61,11 @@ class DiffSortRuns : public testing::Test {
         RegisterClass(&wc);
         HWND canceller = CreateWindow("DiffSortCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10,
                                       nullptr, nullptr, GetProgramInstance(), nullptr);
+        const bool messagesWere = MessagesEnabled();
         EnableMessages(true);
         PostMessage(canceller, WM_USER, 0, 0);
         int result = run(stage);
-        EnableMessages(false);
+        EnableMessages(messagesWere);
         DestroyWindow(canceller);
         return result;
     }

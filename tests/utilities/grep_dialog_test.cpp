@@ -167,6 +167,7 @@ TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
+    const bool messagesWere = MessagesEnabled();
     EnableMessages(true);
     PostMessage(canceller, WM_USER, 0, 0);
     EXPECT_EQ(GrepRun("grep -h line big.txt a.c > found"), 1);
@@ -178,7 +179,7 @@ TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
         expected += "  line " + std::to_string(i) + "\n";
     EXPECT_EQ(found, expected);
     SetMainOutputWindow(nullptr);
-    EnableMessages(false);
+    EnableMessages(messagesWere);
     DestroyWindow(canceller);
 }
 
