@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/cat.h"
 #include "utilities/head.h"
@@ -109,44 +110,22 @@ TEST_F(TextUtilityDialogs, CatDropsOptionsAndRedirectionsTypedInItsParameters) {
     EXPECT_EQ(command, "cat a.txt b.txt ");
 }
 
-// Cancelling cat: a window that cancels the progress dialog as soon as the
-// first poll lets it run.
-LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "cat")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 TEST_F(TextUtilityDialogs, CancellingCatStopsTheCopy) {
     std::string lines;
     for (int i = 0; i < 1000; ++i)
         lines += "line " + std::to_string(i) + "\n";
     WriteFile(m_work.file("big.txt"), lines);
-    WNDCLASS wc;
-    wc.lpfnWndProc = CancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "Canceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("Canceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     EnableMessages(true);
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("cat");
     EXPECT_EQ(CatRun("cat big.txt a.txt  > copy"), 1);
     std::string copied = ReadFile(m_work.file("copy"));
     EXPECT_LT(copied.size(), lines.size());
     EXPECT_EQ(lines.compare(0, copied.size(), copied), 0); // what was written is whole
     SetMainOutputWindow(nullptr);
-    DestroyWindow(canceller);
 }
 
 } // namespace

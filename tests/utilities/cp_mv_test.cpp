@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/cp_mv.h"
 #include "utilities/file_copy.h"
@@ -123,44 +124,23 @@ TEST_F(CpMv, CancelReturnsNothing) {
     EXPECT_EQ(command, "");
 }
 
-// Cancels the cp or mv progress dialog as soon as the first poll lets this
-// window's message through.
-LRESULT CpMvCancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "cp" || std::string(caption) == "mv")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 // cp polls before each source: a cancel there ends the run as complete, with
 // nothing copied. mv polls after each move: the file just moved stays moved,
 // the rest stays put, and the run failed.
 TEST_F(CpMv, ACancelStopsCpBeforeASourceAndMvAfterAMove) {
     WriteFile(m_work.file("c.txt"), "c\n");
-    WNDCLASS wc;
-    wc.lpfnWndProc = CpMvCancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "CpMvCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("CpMvCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     bool messages = MessagesEnabled();
     EnableMessages(true);
 
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("cp");
     EXPECT_EQ(CpRun("cp a.txt c.txt docs"), 1);
     EXPECT_FALSE(fs::exists(m_work.path() / "docs/a.txt"));
 
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("mv");
     EXPECT_EQ(MvRun("mv a.txt c.txt docs"), 0);
     EXPECT_EQ(ReadFile(m_work.file("docs/a.txt")), "a\n");
     EXPECT_FALSE(fs::exists(m_work.path() / "a.txt"));
@@ -169,7 +149,6 @@ TEST_F(CpMv, ACancelStopsCpBeforeASourceAndMvAfterAMove) {
 
     EnableMessages(messages);
     SetMainOutputWindow(nullptr);
-    DestroyWindow(canceller);
 }
 
 } // namespace

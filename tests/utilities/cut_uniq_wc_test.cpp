@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/cut.h"
 #include "utilities/uniq.h"
@@ -195,39 +196,17 @@ TEST_F(CutUniqWcDialogs, WcBoxesAndOptionsFollowEachOther) {
     EXPECT_EQ(command, "wc -wl a.txt ");
 }
 
-// A window that cancels the progress dialog captioned "uniq" as soon as a poll
-// lets it run.
-LRESULT UniqCancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "uniq")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 TEST_F(CutUniqWcDialogs, CancellingUniqLeavesTheLastGroupUnwritten) {
     WriteFile(m_work.file("groups.txt"), "a\na\nb\nb\n");
-    WNDCLASS wc;
-    wc.lpfnWndProc = UniqCancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "UniqCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("UniqCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     EnableMessages(true);
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("uniq");
     EXPECT_EQ(UniqRun("uniq groups.txt out.txt"), 1);
     EXPECT_EQ(ReadFile(m_work.file("out.txt")), "a\n");
     SetMainOutputWindow(nullptr);
-    DestroyWindow(canceller);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/diff.h"
 #include "utilities/sort.h"
@@ -16,23 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The caption of the progress dialog the canceller cancels.
-std::string g_cancelCaption;
-
-// Cancels the progress dialog as soon as the first poll lets it run.
-LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (caption == g_cancelCaption)
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
 
 class DiffSortRuns : public testing::Test {
   protected:
@@ -53,20 +37,12 @@ class DiffSortRuns : public testing::Test {
 
     // Runs a stage while a window cancels the progress dialog of that caption.
     int RunCancelled(const char* caption, int (*run)(const char*), const char* stage) {
-        g_cancelCaption = caption;
-        WNDCLASS wc{};
-        wc.lpfnWndProc = CancellerProc;
-        wc.hInstance = GetProgramInstance();
-        wc.lpszClassName = "DiffSortCanceller";
-        RegisterClass(&wc);
-        HWND canceller = CreateWindow("DiffSortCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10,
-                                      nullptr, nullptr, GetProgramInstance(), nullptr);
+        Canceller canceller;
         const bool messagesWere = MessagesEnabled();
         EnableMessages(true);
-        PostMessage(canceller, WM_USER, 0, 0);
+        canceller.Arm(caption);
         int result = run(stage);
         EnableMessages(messagesWere);
-        DestroyWindow(canceller);
         return result;
     }
 

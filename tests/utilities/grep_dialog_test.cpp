@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/file_types.h"
 #include "utilities/grep.h"
@@ -138,38 +139,18 @@ TEST_F(GrepDialogTest, FileTypesComeFromTheSettingsAndAddTypeStoresOne) {
     EXPECT_EQ(command, "grep *.txt ");
 }
 
-// Cancels the grep progress dialog as soon as the first poll lets it run.
-LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "grep")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
     std::string lines;
     for (int i = 0; i < 200000; ++i)
         lines += "line " + std::to_string(i) + "\n";
     WriteFile(m_work.file("big.txt"), lines);
-    WNDCLASS wc;
-    wc.lpfnWndProc = CancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "GrepCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("GrepCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     const bool messagesWere = MessagesEnabled();
     EnableMessages(true);
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("grep");
     EXPECT_EQ(GrepRun("grep -h line big.txt a.c > found"), 1);
     const std::string found = ReadFile(m_work.file("found"));
     EXPECT_LT(found.size(), lines.size());
@@ -180,7 +161,6 @@ TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
     EXPECT_EQ(found, expected);
     SetMainOutputWindow(nullptr);
     EnableMessages(messagesWere);
-    DestroyWindow(canceller);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/cd_pwd.h"
 #include "utilities/find.h"
@@ -229,36 +230,12 @@ TEST_F(ListingDialogs, FindFileTypesAddNamesUpToTwo) {
               std::vector<std::string>{"FIND: No more than two file\nnames may be entered"});
 }
 
-// Cancelling: a window that cancels the progress dialog of a caption as soon
-// as the first poll lets it run.
-std::string g_cancelCaption;
-
-LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (caption == g_cancelCaption)
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 class Cancelling : public ListingDialogs {
   protected:
     void SetUp() override {
         ListingDialogs::SetUp();
         for (int i = 0; i < 3000; ++i)
             WriteFile(m_work.file("docs/f" + std::to_string(i)), "");
-        WNDCLASS wc;
-        wc.lpfnWndProc = CancellerProc;
-        wc.hInstance = GetProgramInstance();
-        wc.lpszClassName = "ListingCanceller";
-        RegisterClass(&wc);
-        m_canceller = CreateWindow("ListingCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                   nullptr, GetProgramInstance(), nullptr);
         m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0,
                                   0, 300, 200, nullptr);
         SetMainOutputWindow(m_output.get());
@@ -266,16 +243,14 @@ class Cancelling : public ListingDialogs {
     }
     void TearDown() override {
         SetMainOutputWindow(nullptr);
-        DestroyWindow(m_canceller);
         ListingDialogs::TearDown();
     }
 
     void CancelNext(const char* caption) {
-        g_cancelCaption = caption;
-        PostMessage(m_canceller, WM_USER, 0, 0);
+        m_canceller.Arm(caption);
     }
 
-    HWND m_canceller = nullptr;
+    Canceller m_canceller;
     std::unique_ptr<WStdIO> m_output;
 };
 

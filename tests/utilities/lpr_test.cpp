@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/lpr.h"
 #include "utilities/printer_support.h"
@@ -173,33 +174,12 @@ TEST_F(Lpr, AStoppedJobLeavesNoFile) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-// A window that presses the Print Spooler's Cancel once the job pumps messages.
-LRESULT SpoolerCanceller(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[32] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "Print Spooler")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 TEST_F(Lpr, CancelInThePrintSpoolerLeavesNoFileAndTheNextFilePrints) {
     WriteFile(m_work.file("a.txt"), std::string(500, '\n'));
     WriteFile(m_work.file("b.txt"), "b\n");
-    WNDCLASS wc;
-    wc.lpfnWndProc = SpoolerCanceller;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "SpoolerCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("SpoolerCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
-    PostMessage(canceller, WM_USER, 0, 0);
+    Canceller canceller;
+    canceller.Arm("Print Spooler");
     EXPECT_EQ(LprRun("lpr a.txt b.txt"), 1);
-    DestroyWindow(canceller);
     EXPECT_EQ(PdfFiles(), std::vector<std::string>{"b.txt.pdf"});
     EXPECT_TRUE(m_messages.empty());
 }

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/df.h"
 #include "utilities/du.h"
@@ -133,40 +134,16 @@ TEST_F(FileUtilities, DfFiguresAreWholeOnFileSystemsOfAnySize) {
     }
 }
 
-// Cancels the progress dialog of a caption as soon as the first poll lets it run.
-std::string g_cancelCaption;
-
-LRESULT CancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (caption == g_cancelCaption)
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 // Runs a line with a progress dialog that is cancelled at its first poll.
 int RunCancelled(const char* caption, int (*run)(const char*), const char* line) {
-    g_cancelCaption = caption;
-    WNDCLASS wc;
-    wc.lpfnWndProc = CancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "WalkCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("WalkCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     EnableMessages(true);
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm(caption);
     int result = run(line);
     SetMainOutputWindow(nullptr);
-    DestroyWindow(canceller);
     return result;
 }
 

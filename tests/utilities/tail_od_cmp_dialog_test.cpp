@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/cmp.h"
 #include "utilities/od.h"
@@ -247,38 +248,16 @@ TEST_F(TailOdCmpDialogs, CmpParametersSetTheBoxes) {
     EXPECT_EQ(command, "cmp -s a.txt b.txt 5 x7");
 }
 
-// Cancel in tail's progress dialog ends a -f loop with success: a window that
-// presses Cancel as soon as the first poll lets it run, before the first file.
-LRESULT TailCancellerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_USER)
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
-         top = GetWindow(top, GW_HWNDNEXT)) {
-        char caption[16] = {};
-        GetWindowText(top, caption, sizeof caption);
-        if (std::string(caption) == "tail")
-            PostMessage(top, WM_COMMAND, IDCANCEL, 0);
-    }
-    return 0;
-}
-
 TEST_F(TailOdCmpDialogs, CancelEndsTheTailLoop) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = TailCancellerProc;
-    wc.hInstance = GetProgramInstance();
-    wc.lpszClassName = "TailCanceller";
-    RegisterClass(&wc);
-    HWND canceller = CreateWindow("TailCanceller", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    Canceller canceller;
     std::unique_ptr<WStdIO> output = WStdIO::Create(
         GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
     SetMainOutputWindow(output.get());
     EnableMessages(true);
-    PostMessage(canceller, WM_USER, 0, 0);
+    canceller.Arm("tail");
     EXPECT_EQ(TailRun("tail -f a.txt b.txt > out"), 1);
     EXPECT_EQ(ReadFile(m_work.file("out")), "");
     SetMainOutputWindow(nullptr);
-    DestroyWindow(canceller);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+// Presses Cancel in a progress dialog while the work runs: once armed, the
+// next time the work pumps messages (its dialog's first poll) this window's
+// message gets through and posts Cancel to every top-level window with the
+// caption asked for.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <string>
+
+class Canceller {
+  public:
+    Canceller();
+    ~Canceller();
+    Canceller(const Canceller&) = delete;
+    Canceller& operator=(const Canceller&) = delete;
+
+    void Arm(const std::string& caption);
+
+  private:
+    HWND m_window = nullptr;
+};
