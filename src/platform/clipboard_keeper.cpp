@@ -14,7 +14,7 @@
 namespace {
 
 // How long the run waits for the keeper to own the clipboard.
-constexpr int kKeeperStartMilliseconds = 5000;
+constexpr int kKeeperStartMilliseconds = 10000;
 
 // The keeper's command line: the program itself, with its internal option.
 char g_keeperOption[] = "--keep-clipboard";

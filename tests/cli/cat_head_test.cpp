@@ -104,7 +104,7 @@ TEST_P(StageIoTable, Runs) {
 }
 
 const std::pair<std::string, std::string> kSubdirectory{"sub/keep", "kept\n"};
-const std::string kOddBytes = std::string("nul\0inside\n\xff\xfe invalid\n", 24) + "last";
+const std::string kOddBytes = std::string("nul\0inside\n\xff\xfe invalid\n", 22) + "last";
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, StageIoTable,

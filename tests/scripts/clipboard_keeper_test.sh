@@ -7,17 +7,18 @@ set -eu
 vesk=$1
 command -v Xvfb >/dev/null && command -v xclip >/dev/null || exit 77
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-clipboard.XXXXXX")
-display=:$(( ( $$ % 400 ) + 500 ))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it takes connections.
+Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "clipboard_keeper_test: $*" >&2; exit 1; }
-export DISPLAY=$display VESK_HOME="$work/home"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
     sleep 0.1
 done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" VESK_HOME="$work/home"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 cd "$work"
 printf 'first line\nsecond line\n' > text.txt
