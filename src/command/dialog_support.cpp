@@ -74,6 +74,13 @@ std::string SetParamText(HWND box, std::string_view options, std::string_view ar
     return text;
 }
 
+char OptionLetterOf(std::span<const OptionBox> boxes, int id) {
+    for (const OptionBox& box : boxes)
+        if (box.id == id)
+            return box.letter;
+    return 0;
+}
+
 bool IsAllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

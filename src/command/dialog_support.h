@@ -6,6 +6,7 @@
 
 #include "platform/win_types.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ void FocusEnd(HWND box);
 // Sets a box to the options and a space (when there are options) followed by
 // the arguments, puts the caret at the end, and answers the text set.
 std::string SetParamText(HWND box, std::string_view options, std::string_view arguments);
+
+// A check box of a dialog and the option letter it stands for.
+struct OptionBox {
+    int id;
+    char letter;
+};
+// The letter of the box with the id; 0 when no box has it.
+char OptionLetterOf(std::span<const OptionBox> boxes, int id);
 
 // True for a non-empty string of the digits 0-9 only.
 bool IsAllDigits(std::string_view text);

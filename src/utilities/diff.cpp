@@ -188,7 +188,7 @@ class DiffDialog : public UtilityDialog {
             return true;
         }
         bool symbolEdited = id == diff_dialog::kSymbol && code == EN_CHANGE;
-        bool boxClicked = code == BN_CLICKED && LetterOf(id) != 0;
+        bool boxClicked = code == BN_CLICKED && OptionLetterOf(kBoxes, id) != 0;
         if (!symbolEdited && !boxClicked)
             return false;
         m_options = OptionText();
@@ -196,14 +196,14 @@ class DiffDialog : public UtilityDialog {
     }
 
     void ReadParameters(const std::string& command) override {
-        for (const Box& box : kBoxes)
+        for (const OptionBox& box : kBoxes)
             CheckDlgButton(Dialog(), box.id, BST_UNCHECKED);
         SetDlgItemText(Dialog(), diff_dialog::kSymbol, "");
         ArgScanner scanner(command, "-bitwD ");
         while (const char* option = scanner.NextOption()) {
             if (option[0] == 'D')
                 SetDlgItemText(Dialog(), diff_dialog::kSymbol, option + 2);
-            for (const Box& box : kBoxes) {
+            for (const OptionBox& box : kBoxes) {
                 if (box.letter == option[0])
                     CheckDlgButton(Dialog(), box.id, BST_CHECKED);
             }
@@ -220,27 +220,15 @@ class DiffDialog : public UtilityDialog {
     }
 
   private:
-    struct Box {
-        int id;
-        char letter;
-    };
-    static constexpr Box kBoxes[] = {{diff_dialog::kTrimBlanks, 'b'},
+    static constexpr OptionBox kBoxes[] = {{diff_dialog::kTrimBlanks, 'b'},
                                      {diff_dialog::kIgnoreCase, 'i'},
                                      {diff_dialog::kExpandTabs, 't'},
                                      {diff_dialog::kRemoveBlanks, 'w'}};
 
-    static char LetterOf(int id) {
-        for (const Box& box : kBoxes) {
-            if (box.id == id)
-                return box.letter;
-        }
-        return 0;
-    }
-
     // "-b -i -t -w" for the checked boxes, then "-D SYMBOL" when a symbol is given.
     std::string OptionText() const {
         std::string text;
-        for (const Box& box : kBoxes) {
+        for (const OptionBox& box : kBoxes) {
             if (IsDlgButtonChecked(Dialog(), box.id))
                 text += std::string(text.empty() ? "" : " ") + "-" + box.letter;
         }

@@ -259,10 +259,6 @@ bool GrepJob::EndFile() {
 }
 
 // The option boxes of the grep dialog, in the order their options are written.
-struct OptionBox {
-    int id;
-    char letter;
-};
 constexpr OptionBox kOptionBoxes[] = {{630, 'c'}, {680, 'h'}, {690, 'i'}, {720, 'l'},
                                       {740, 'n'}, {750, 'o'}, {820, 'v'}};
 constexpr int kSearchStringBox = 1070;

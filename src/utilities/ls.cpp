@@ -176,10 +176,6 @@ constexpr int kAllFilesBox = 100;
 constexpr int kLongListingBox = 530;
 constexpr int kOutputPathBox = 950;
 
-struct OptionBox {
-    int id;
-    char letter;
-};
 constexpr OptionBox kOptionBoxes[] = {
     {kAllFilesBox, 'a'}, {kLongListingBox, 'l'}, {kOutputPathBox, 'p'}};
 

@@ -387,7 +387,7 @@ class SortDialog : public UtilityDialog {
             bool edited = code == EN_CHANGE && (id == sort_dialog::kKeyBegin ||
                                                 id == sort_dialog::kKeyEnd ||
                                                 id == sort_dialog::kSeparator);
-            bool clicked = code == BN_CLICKED && LetterOf(id) != 0;
+            bool clicked = code == BN_CLICKED && OptionLetterOf(kBoxes, id) != 0;
             if (!edited && !clicked)
                 return false;
         }
@@ -396,7 +396,7 @@ class SortDialog : public UtilityDialog {
     }
 
     void ReadParameters(const std::string& command) override {
-        for (const Box& box : kBoxes)
+        for (const OptionBox& box : kBoxes)
             CheckDlgButton(Dialog(), box.id, BST_UNCHECKED);
         for (int edit : {sort_dialog::kKeyBegin, sort_dialog::kKeyEnd, sort_dialog::kSeparator})
             SetDlgItemText(Dialog(), edit, "");
@@ -413,23 +413,11 @@ class SortDialog : public UtilityDialog {
     }
 
   private:
-    struct Box {
-        int id;
-        char letter;
-    };
-    static constexpr Box kBoxes[] = {{sort_dialog::kIgnoreBlanks, 'b'},
+    static constexpr OptionBox kBoxes[] = {{sort_dialog::kIgnoreBlanks, 'b'},
                                      {sort_dialog::kCheck, 'c'},
                                      {sort_dialog::kFold, 'f'},
                                      {sort_dialog::kReverse, 'r'},
                                      {sort_dialog::kUnique, 'u'}};
-
-    static char LetterOf(int id) {
-        for (const Box& box : kBoxes) {
-            if (box.id == id)
-                return box.letter;
-        }
-        return 0;
-    }
 
     std::string ItemText(int id) const {
         char text[16] = {};
@@ -448,7 +436,7 @@ class SortDialog : public UtilityDialog {
         } else if (option[0] == 'o' && !argument.empty()) {
             m_outputOption = "-o " + QuoteArgument(argument);
         } else {
-            for (const Box& box : kBoxes) {
+            for (const OptionBox& box : kBoxes) {
                 if (box.letter == Lower(option[0]))
                     CheckDlgButton(Dialog(), box.id, BST_CHECKED);
             }
@@ -462,7 +450,7 @@ class SortDialog : public UtilityDialog {
             if (!option.empty())
                 text += (text.empty() ? "" : " ") + option;
         };
-        for (const Box& box : kBoxes) {
+        for (const OptionBox& box : kBoxes) {
             if (IsDlgButtonChecked(Dialog(), box.id))
                 add(std::string("-") + box.letter);
         }

@@ -221,7 +221,7 @@ class WcDialog : public UtilityDialog {
     void SetDefaults() override { ShowOptions(kAllCounts); }
 
     bool OptionCommand(int id, WORD code) override {
-        char letter = LetterOf(id);
+        char letter = OptionLetterOf(kBoxes, id);
         if (letter == 0 || code != BN_CLICKED)
             return false;
         bool checked = IsDlgButtonChecked(Dialog(), id) != BST_CHECKED;
@@ -253,23 +253,14 @@ class WcDialog : public UtilityDialog {
     }
 
   private:
-    static char LetterOf(int id) {
-        switch (id) {
-        case kWcCharactersBox:
-            return 'c';
-        case kWcLinesBox:
-            return 'l';
-        case kWcWordsBox:
-            return 'w';
-        }
-        return 0;
-    }
+    static constexpr OptionBox kBoxes[] = {
+        {kWcCharactersBox, 'c'}, {kWcLinesBox, 'l'}, {kWcWordsBox, 'w'}};
 
     void ShowOptions(const std::string& options) {
         m_options = options;
-        for (int id : {kWcCharactersBox, kWcLinesBox, kWcWordsBox}) {
-            bool checked = options.find(LetterOf(id)) != std::string::npos;
-            CheckDlgButton(Dialog(), id, checked ? BST_CHECKED : BST_UNCHECKED);
+        for (const OptionBox& box : kBoxes) {
+            bool checked = options.find(box.letter) != std::string::npos;
+            CheckDlgButton(Dialog(), box.id, checked ? BST_CHECKED : BST_UNCHECKED);
         }
     }
 };
