@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -640,12 +641,28 @@ class StaticControl : public Window {
 
 // ---------------------------------------------------------------- list boxes
 
+// A list where the keys that move the caret select the item they move to, also
+// when the caret stays where it was (Home on the first item): in a list of one
+// selection the caret and the selection are one.
+class LayerListView : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        if (selectionMode() == QAbstractItemView::SingleSelection && currentRow() >= 0 &&
+            !currentItem()->isSelected())
+            setCurrentRow(currentRow());
+    }
+};
+
 class ListBoxControl : public Window {
   public:
     using Window::Window;
 
     void MakeWidgets(QWidget* parentClient) override {
-        auto* view = new QListWidget(parentClient);
+        auto* view = new LayerListView(parentClient);
         view->setUniformItemSizes(true);
         view->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                               : Qt::ScrollBarAlwaysOff);

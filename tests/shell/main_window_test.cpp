@@ -233,6 +233,38 @@ TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
     EXPECT_EQ(Text(Box()), "cat a.txt | head -3 ");
 }
 
+// Alt+U reaches the utility list; Home and the arrows select the item they
+// move to, and Enter opens that utility's dialog.
+TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) {
+    Open();
+    HWND list = GetDlgItem(MainWindow(), kUtilityList);
+    auto nameAt = [list](LRESULT index) {
+        char name[64] = {};
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name));
+        return std::string(name).substr(0, std::string(name).find_first_of(" \t"));
+    };
+    Key('U', false, true);
+    ASSERT_EQ(GetFocus(), list);
+    Key(VK_HOME);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+    Key(VK_UP);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1);
+    std::string opened;
+    OnNextDialog([&](HWND dialog) {
+        char caption[64] = {};
+        GetWindowText(dialog, caption, sizeof caption);
+        opened = caption;
+        TestPressKey(VK_ESCAPE);
+    });
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_NE(opened, "");
+    EXPECT_NE(opened.find(nameAt(1)), std::string::npos) << opened;
+}
+
 TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
     Open();
     HWND files = GetDlgItem(MainWindow(), kFileList);
