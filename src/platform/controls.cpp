@@ -272,14 +272,42 @@ class ButtonControl : public Window {
     }
 
     bool TakesHostKeys() const override { return true; }
-    void FocusGained(HWND) override {}
-    void FocusLost(HWND) override {}
+
+    // A push button with the focus looks like the default one, as Enter would
+    // press it; once the focus leaves the push buttons, the default one has
+    // the look again.
+    void FocusGained(HWND) override {
+        if (IsPush())
+            ForEachPushSibling([this](ButtonControl& button) {
+                SetDefaultLook(&button, &button == this);
+            });
+    }
+    void FocusLost(HWND) override {
+        if (IsPush())
+            ForEachPushSibling([](ButtonControl& button) {
+                SetDefaultLook(&button, button.Kind() == ButtonKind::DefaultPush);
+            });
+    }
 
     // The toolkit has already applied an automatic button's change.
     void AfterUserClick() {
         if (Type() == BS_AUTORADIOBUTTON)
             UncheckGroupSiblings();
         Notify(this, BN_CLICKED);
+    }
+
+    bool IsPush() const { return Kind() == ButtonKind::Push || Kind() == ButtonKind::DefaultPush; }
+
+    template <typename Action> void ForEachPushSibling(Action action) {
+        for (HWND child = GetWindow(GetParent(handle), GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            Window* window = Find(child);
+            if (window != nullptr && window->cls->builtin == Builtin::Button) {
+                auto& button = static_cast<ButtonControl&>(*window);
+                if (button.IsPush())
+                    action(button);
+            }
+        }
     }
 
     void Click() {

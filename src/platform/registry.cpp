@@ -377,6 +377,8 @@ HWND SetFocus(HWND hwnd) {
     if (QWidget* widget = window->FocusWidget()) {
         if (widget->window()->isVisible())
             widget->window()->activateWindow();
+        // The focus is always drawn, not only after the Tab key.
+        widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         widget->setFocus(Qt::OtherFocusReason);
     }
     MoveFocus(hwnd);

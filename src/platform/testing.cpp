@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 
 using namespace layer;
@@ -247,6 +248,19 @@ bool TestGrabWindow(HWND hwnd, const std::string& pngPath) {
     if (window == nullptr || window->frame == nullptr)
         return false;
     return window->frame->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool TestLooksDefault(HWND button) {
+    Window* window = Find(button);
+    auto* push = window ? qobject_cast<QPushButton*>(window->frame.data()) : nullptr;
+    return push != nullptr && push->isDefault();
+}
+
+bool TestDrawsFocusFrame(HWND control) {
+    Window* window = Find(control);
+    QWidget* widget = window ? window->FocusWidget() : nullptr;
+    return widget != nullptr && widget->hasFocus() &&
+           widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 unsigned TestPixel(HWND hwnd, int x, int y) {

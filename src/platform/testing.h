@@ -46,6 +46,10 @@ void TestResetLayer();
 void OnNextDialog(std::function<void(HWND dialog)> action);
 // The window's picture as the screen would show it, saved to a PNG file.
 bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
+// Whether a push button has the default button's look, and whether a control
+// with the focus draws its focus frame.
+bool TestLooksDefault(HWND button);
+bool TestDrawsFocusFrame(HWND control);
 // The colour of a pixel of the window's client area, as 0xRRGGBB.
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The text a static control shows as drawn (a long path cut at its beginning).

@@ -200,6 +200,26 @@ TEST_F(DialogTest, MnemonicsActivateTheControlOrTheOneAfterTheLabel) {
     EXPECT_TRUE(Received(111, BN_CLICKED));
 }
 
+// Tab shows where the focus is: a frame on the control, and the push button
+// with the focus looks like the default one while the OK button loses the look
+// until the focus leaves the push buttons.
+TEST_F(DialogTest, TheFocusIsDrawnAndAFocusedPushButtonLooksDefault) {
+    SetFocus(Item(102));
+    EXPECT_TRUE(TestDrawsFocusFrame(Item(102)));
+    EXPECT_TRUE(TestLooksDefault(Item(IDOK)));
+    SetFocus(Item(IDCANCEL));
+    EXPECT_TRUE(TestDrawsFocusFrame(Item(IDCANCEL)));
+    EXPECT_TRUE(TestLooksDefault(Item(IDCANCEL)));
+    EXPECT_FALSE(TestLooksDefault(Item(IDOK)));
+    Key(VK_TAB);
+    EXPECT_EQ(GetFocus(), Item(111));
+    EXPECT_TRUE(TestLooksDefault(Item(111)));
+    EXPECT_FALSE(TestLooksDefault(Item(IDCANCEL)));
+    SetFocus(Item(101));
+    EXPECT_TRUE(TestLooksDefault(Item(IDOK)));
+    EXPECT_FALSE(TestLooksDefault(Item(111)));
+}
+
 TEST_F(DialogTest, RadioButtonsOfAGroupExcludeEachOtherAndArrowsMoveInside) {
     CheckRadioButton(m_dialog, 104, 106, 104);
     SetFocus(Item(104));
