@@ -48,6 +48,7 @@ class DialogWindow : public Window {
         widget->setWindowFlags(flags);
         widget->setFocusPolicy(Qt::NoFocus);
         frame = client = widget;
+        ShowClassIcon(this);
     }
 
     LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -3,6 +3,7 @@
 #include "platform/host_widget.h"
 
 #include "platform/gdi_internal.h"
+#include "platform/resource_internal.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -156,6 +157,7 @@ std::unique_ptr<Window> MakeClassWindow(WindowClass* cls, HWND hwnd) {
 void ClassWindow::MakeWidgets(QWidget* parentClient) {
     auto* outer = new HostWidget(handle, HostWidget::Frame, parentClient);
     frame = outer;
+    ShowClassIcon(this);
     auto* inner = new HostWidget(handle, HostWidget::Client, outer);
     client = inner;
     inner->setFocusPolicy(IsTopLevel() ? Qt::StrongFocus : Qt::ClickFocus);
@@ -167,6 +169,11 @@ void ClassWindow::MakeWidgets(QWidget* parentClient) {
     for (QWidget* bar : {static_cast<QWidget*>(vscroll.bar), static_cast<QWidget*>(hscroll.bar)})
         if (bar != nullptr)
             RegisterWidget(bar, handle);
+}
+
+void ShowClassIcon(Window* window) {
+    if (window->IsTopLevel() && window->frame != nullptr && window->cls->icon != nullptr)
+        window->frame->setWindowIcon(IconOf(window->cls->icon));
 }
 
 void LayoutFrame(Window* window) {

@@ -263,6 +263,12 @@ bool TestDrawsFocusFrame(HWND control) {
            widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+bool TestHasOwnIcon(HWND hwnd) {
+    Window* window = Find(hwnd);
+    return window != nullptr && window->frame != nullptr &&
+           window->frame->testAttribute(Qt::WA_SetWindowIcon);
+}
+
 unsigned TestPixel(HWND hwnd, int x, int y) {
     Window* window = Find(hwnd);
     if (window == nullptr || window->client == nullptr)

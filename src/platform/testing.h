@@ -50,6 +50,8 @@ bool TestGrabWindow(HWND hwnd, const std::string& pngPath);
 // with the focus draws its focus frame.
 bool TestLooksDefault(HWND button);
 bool TestDrawsFocusFrame(HWND control);
+// Whether a top-level window shows an icon of its own, not the generic one.
+bool TestHasOwnIcon(HWND hwnd);
 // The colour of a pixel of the window's client area, as 0xRRGGBB.
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The text a static control shows as drawn (a long path cut at its beginning).

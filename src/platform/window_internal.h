@@ -174,6 +174,8 @@ void AppendMessage(const MSG& msg);
 
 // Sizes and the scroll bars that widgets report.
 void SendSize(Window* window);
+// A window made after its class was given an icon shows that icon too.
+void ShowClassIcon(Window* window);
 void LayoutFrame(Window* window);
 void ScrollBarAction(Window* window, int bar, WPARAM code, int pos);
 

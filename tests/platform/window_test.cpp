@@ -247,9 +247,17 @@ TEST_F(WindowTest, PropertiesTextAndClassIcon) {
 
     EXPECT_NE(LoadIcon(GetProgramInstance(), "VeskIcon"), nullptr);
     HICON icon = LoadIcon(GetProgramInstance(), IDI_APPLICATION);
+    EXPECT_FALSE(TestHasOwnIcon(hwnd));
     SetClassWord(hwnd, GCW_HICON, reinterpret_cast<LONG_PTR>(icon));
     EXPECT_EQ(GetClassWord(hwnd, GCW_HICON), reinterpret_cast<LONG_PTR>(icon));
+    EXPECT_TRUE(TestHasOwnIcon(hwnd));
     DestroyWindow(hwnd);
+    // A window made later, as after a change of style, has the class's icon.
+    HWND later = CreateWindow("TestWindow", "later", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, GetProgramInstance(), nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(TestHasOwnIcon(later));
+    DestroyWindow(later);
 }
 
 TEST_F(WindowTest, TextMetricsOfTheFixedFontAreMonospaced) {

@@ -7,6 +7,8 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
@@ -310,6 +312,8 @@ TEST_F(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
 TEST_F(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
     HWND first = Open();
     EXPECT_NE(GetDlgItem(first, kUtilityList), nullptr);
+    SetClassWord(first, GCW_HICON,
+                 reinterpret_cast<LONG_PTR>(LoadIcon(GetProgramInstance(), "VeskIcon")));
     OnNextDialog([](HWND prefs) {
         TestClick(GetDlgItem(prefs, 1155)); // Small
         SetDlgItemText(prefs, 127, "500");
@@ -321,6 +325,7 @@ TEST_F(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
     EXPECT_FALSE(IsWindow(first));
     ASSERT_NE(MainWindow(), nullptr);
     EXPECT_EQ(GetDlgItem(MainWindow(), kUtilityList), nullptr);
+    EXPECT_TRUE(TestHasOwnIcon(MainWindow())); // the program's icon, not a generic one
     EXPECT_EQ(StoredStyle(), WindowStyle::Small);
     EXPECT_EQ(StoredBufferSize(), 1024);
     EXPECT_EQ(WindowBufferSize(), 1024);
