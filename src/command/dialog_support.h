@@ -37,6 +37,9 @@ struct OptionBox {
 // The letter of the box with the id; 0 when no box has it.
 char OptionLetterOf(std::span<const OptionBox> boxes, int id);
 
+// Option words joined by single spaces ("-l 20 -f"), as a Parameters box shows them.
+std::string JoinWords(const std::vector<std::string>& words);
+
 // True for a non-empty string of the digits 0-9 only.
 bool IsAllDigits(std::string_view text);
 

@@ -274,7 +274,7 @@ class OdDialog : public UtilityDialog {
                 m_words.push_back(word);
             }
         }
-        JoinWords();
+        m_options = JoinWords(m_words);
         return true;
     }
 
@@ -293,7 +293,7 @@ class OdDialog : public UtilityDialog {
                 m_words.push_back(std::string("-") + letter);
             }
         }
-        JoinWords();
+        m_options = JoinWords(m_words);
         m_arguments.clear();
         while (const char* name = scanner.NextFileName())
             m_arguments += QuoteArgument(name) + " ";
@@ -328,19 +328,13 @@ class OdDialog : public UtilityDialog {
         std::erase_if(m_words, [](const std::string& word) { return word[0] == '+'; });
         if (!offset.empty())
             m_words.push_back("+" + offset);
-        JoinWords();
+        m_options = JoinWords(m_words);
         ShowParameters();
         FocusEnd(Item(kOffsetBox));
         return false;
     }
 
     void Remove(const std::string& word) { std::erase(m_words, word); }
-
-    void JoinWords() {
-        m_options.clear();
-        for (const std::string& word : m_words)
-            m_options += (m_options.empty() ? "" : " ") + word;
-    }
 
     std::vector<std::string> m_words;
 };

@@ -320,7 +320,7 @@ class TailDialog : public UtilityDialog {
         default:
             return false;
         }
-        JoinWords();
+        m_options = JoinWords(m_words);
         return true;
     }
 
@@ -352,7 +352,7 @@ class TailDialog : public UtilityDialog {
             }
         }
         CheckUnit(unit == kBlocksRadio || unit == kCharactersRadio ? unit : kLinesRadio);
-        JoinWords();
+        m_options = JoinWords(m_words);
         m_arguments.clear();
         while (const char* name = scanner.NextFileName())
             m_arguments += QuoteArgument(name) + " ";
@@ -382,7 +382,7 @@ class TailDialog : public UtilityDialog {
         Remove(IsNumberOption);
         if (!offset.empty())
             m_words.push_back((IsDlgButtonChecked(Dialog(), kFromEndBox) ? "-" : "+") + offset);
-        JoinWords();
+        m_options = JoinWords(m_words);
         ShowParameters();
         FocusEnd(Item(kOffsetBox));
         return false;
@@ -390,12 +390,6 @@ class TailDialog : public UtilityDialog {
 
     template <typename Test> void Remove(Test test) {
         std::erase_if(m_words, test);
-    }
-
-    void JoinWords() {
-        m_options.clear();
-        for (const std::string& word : m_words)
-            m_options += (m_options.empty() ? "" : " ") + word;
     }
 
     std::vector<std::string> m_words;
