@@ -6,6 +6,7 @@
 #include "platform/window_internal.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +62,9 @@ bool PlatformStartup(int&, char**, DisplayMode mode) {
         g_application.reset();
         return false;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Every desktop gets the same look; most already have it by default.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     layer::RegisterBuiltinClasses();
     layer::InstallInputRouter();
