@@ -1,9 +1,11 @@
 #include "platform/host_copy.h"
 
 #include "platform/dos_drives.h"
+#include "platform/temp_dir.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +33,18 @@ HostKind HostTargetKind(std::string_view name) {
 }
 
 RawFile::~RawFile() {
+    Finished();
     if (m_fd >= 0)
         close(m_fd);
+}
+
+// The file is no longer the copy's to remove: closed, or given up (its
+// owner removes it or keeps it).
+void RawFile::Finished() {
+    if (m_unfinished.empty())
+        return;
+    ForgetTemporaryPath(m_unfinished);
+    m_unfinished.clear();
 }
 
 bool RawFile::Fail() {
@@ -72,16 +84,19 @@ bool RawFile::OpenForReading(std::string_view name) {
 
 bool RawFile::OpenForWriting(std::string_view name, const RawFile& source) {
     std::string path = HostPath(name);
-    if (Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777))
-        return true;
-    if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
-        return false;
-    if ((m_mode & S_IWUSR) == 0) {
-        close(m_fd);
-        m_fd = -1;
-        m_error = EACCES;
-        return false;
+    if (!Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777)) {
+        if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
+            return false;
+        if ((m_mode & S_IWUSR) == 0) {
+            close(m_fd);
+            m_fd = -1;
+            m_error = EACCES;
+            return false;
+        }
     }
+    std::error_code ignored;
+    m_unfinished = std::filesystem::absolute(path, ignored).string();
+    NoteTemporaryPath(m_unfinished);
     return true;
 }
 
@@ -144,6 +159,7 @@ bool RawFile::Sync() {
 }
 
 bool RawFile::Close() {
+    Finished();
     int fd = m_fd;
     m_fd = -1;
     return close(fd) == 0 || Fail();
