@@ -1,10 +1,18 @@
 // The file utilities where a fault would lose data or report a failure as
-// success: cd and pwd, rm, touch, uniq's output, cp and mv.
+// success, or give the wrong reason: pwd, sort's work files.
 #include "cli/cli_harness.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// 5000 lines, 55 KB: more than a work block of 16 KiB holds.
+std::string ManyLines() {
+    std::string text;
+    for (int i = 5000; i > 0; --i)
+        text += "line " + std::to_string(100000 + i).substr(1) + "\n";
+    return text;
+}
 
 class FileSafety : public testing::TestWithParam<CliCase> {};
 
@@ -20,6 +28,14 @@ const CliCase kCases[] = {
      .expectedErr = "vesk: Can't find the current directory\n",
      .dirs = {"d", "e"},
      .expectedTree = {{"e/", "e/d/"}}},
+    // The work files meet the file size limit: the message gives that reason.
+    {.name = "sort_work_files_that_cannot_be_written",
+     .line = "sort many",
+     .files = {{"many", ManyLines()}},
+     .expectedStatus = 1,
+     .expectedErr = "vesk: Can't write the sort work files: File too large\n",
+     .ini = "[Sort]\nWorkBlock=16\n",
+     .fileSizeLimit = 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases),
