@@ -1,5 +1,6 @@
 // The file utilities where a fault would lose data or report a failure as
-// success, or give the wrong reason: pwd, sort's work files.
+// success, or give the wrong reason: pwd, sort's work files, pipes whose
+// temporary files lie in a folder with a space or a quote in its name.
 #include "cli/cli_harness.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,26 @@ const CliCase kCases[] = {
      .expectedErr = "vesk: Can't write the sort work files: File too large\n",
      .ini = "[Sort]\nWorkBlock=16\n",
      .fileSizeLimit = 4},
+    // Utilities that check their command text read the pipe files the
+    // executor names in quotes.
+    {.name = "pipes_through_a_temporary_folder_with_a_space",
+     .line = "sort w | uniq -c | grep 1",
+     .files = {{"w", "b\na\nb\n"}},
+     .expectedOut = "  1: a\n",
+     .tmpdirName = "my tmp"},
+    {.name = "pipes_through_a_temporary_folder_with_quotes",
+     .line = "sort w | uniq -d | touch",
+     .files = {{"w", "b\na\nb\n"}},
+     .expectedStatus = 1,
+     .expectedErr = "vesk: Can't touch b\n",
+     .tmpdirName = "it's"},
+    // A quoted name typed after a redirection stays refused.
+    {.name = "typed_quoted_redirection_name_refused",
+     .line = "sort w > \"x\"",
+     .files = {{"w", "b\n"}},
+     .expectedStatus = 1,
+     .expectedErr = "vesk: Name must follow redirection operator\n",
+     .expectedTree = {{"w"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases),
