@@ -1,6 +1,7 @@
 // The file utilities where a fault would lose data or report a failure as
 // success, or give the wrong reason: pwd, sort's work files, pipes whose
-// temporary files lie in a folder with a space or a quote in its name.
+// temporary files lie in a folder with a space or a quote in its name,
+// touch's list.
 #include "cli/cli_harness.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,13 @@ const CliCase kCases[] = {
      .expectedStatus = 1,
      .expectedErr = "vesk: Can't touch b\n",
      .tmpdirName = "it's"},
+    // A name with a NUL byte in it names no file; the file named by the part
+    // before the byte is not touched.
+    {.name = "touch_list_name_with_a_nul_byte",
+     .line = "touch < list",
+     .files = {{"a", "x"}, {"list", std::string("a\0b\n", 4)}},
+     .expectedStatus = 1,
+     .expectedErr = "vesk: Can't touch a\\x00b\n"},
     // A quoted name typed after a redirection stays refused.
     {.name = "typed_quoted_redirection_name_refused",
      .line = "sort w > \"x\"",
