@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -75,7 +76,69 @@ void Maximize(Window* window) {
                info.ptMaxSize.y, TRUE);
 }
 
+// A top-level window's frame on the screen, as the window manager last told it.
+QRect FrameRect(const QWidget* frame) {
+    QRect rect = frame->geometry();
+    if (QWindow* host = frame->windowHandle())
+        rect = rect.marginsAdded(host->frameMargins());
+    return rect;
+}
+
+// Moves a top-level window's frame to where the program asked, once the window
+// manager has framed it: the frame's size is known only then.
+void ApplyWantedFramePos(Window* window) {
+    if (!window->wantedFramePos || window->frame == nullptr)
+        return;
+    QWidget* frame = window->frame;
+    QPoint wanted = *window->wantedFramePos;
+    window->wantedFramePos.reset();
+    QPoint client = wanted + frame->geometry().topLeft() - FrameRect(frame).topLeft();
+    if (frame->geometry().topLeft() != client)
+        frame->setGeometry(QRect(client, frame->size()));
+}
+
+// Waits for the first exposure of a shown top-level window that was placed
+// while hidden: by then the window manager has put its frame around it.
+class FramePlacer : public QObject {
+  public:
+    FramePlacer(HWND hwnd, QWindow* host) : QObject(host), m_hwnd(hwnd) {
+        host->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (Window* window = Find(m_hwnd))
+                ApplyWantedFramePos(window);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    HWND m_hwnd;
+};
+
+void PlaceFrameWhenFramed(Window* window) {
+    QWindow* host = window->frame->windowHandle();
+    if (!window->wantedFramePos || host == nullptr)
+        return;
+    if (window->frame->isMaximized() || window->frame->isMinimized())
+        window->wantedFramePos.reset();
+    else if (host->isExposed())
+        ApplyWantedFramePos(window);
+    else
+        new FramePlacer(window->handle, host);
+}
+
 } // namespace
+
+void layer::PlaceFrame(Window* window, QPoint topLeft) {
+    window->frame->move(topLeft);
+    if (!window->IsTopLevel())
+        return;
+    if (!window->frame->isVisible() || window->wantedFramePos)
+        window->wantedFramePos = topLeft;
+}
 
 int layer::CopyText(const std::string& text, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0)
@@ -288,8 +351,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
         frame->show();
         break;
     }
-    if (window->IsTopLevel() && !wasVisible)
+    if (window->IsTopLevel() && !wasVisible) {
         ApplyTrackingLimit(window);
+        PlaceFrameWhenFramed(window);
+    }
     if (window->IsTopLevel() && frame->isVisible() && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) {
         frame->raise();
@@ -404,9 +469,12 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     if (window == nullptr || window->frame == nullptr)
         return FALSE;
     QWidget* frame = window->frame;
-    if (window->IsTopLevel())
-        *rect = ToRECT(frame->frameGeometry());
-    else
+    if (window->IsTopLevel()) {
+        QRect frameRect = FrameRect(frame);
+        if (window->wantedFramePos)
+            frameRect.moveTopLeft(*window->wantedFramePos);
+        *rect = ToRECT(frameRect);
+    } else
         *rect = ToRECT(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
     return TRUE;
 }
@@ -429,7 +497,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
         return FALSE;
     QWidget* frame = window->frame;
     if (!(flags & SWP_NOMOVE))
-        frame->move(x, y);
+        PlaceFrame(window, QPoint(x, y));
     if (!(flags & SWP_NOSIZE)) {
         // A top-level window's size includes the frame the window manager adds.
         QSize extra =
