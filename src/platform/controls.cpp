@@ -140,16 +140,20 @@ class TabStopDelegate : public QStyledItemDelegate {
         painter->save();
         painter->setPen(option.palette.color(
             option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        int x = area.left();
         const QStringList parts = text.split(QLatin1Char('\t'));
         for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                x = area.left() + NextStop(x - area.left());
+            int x = area.left() + PartOffset(parts, i, option.fontMetrics);
             painter->drawText(QRect(x, area.top(), area.right() - x, area.height()),
                               Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
-            x += option.fontMetrics.horizontalAdvance(parts[i]);
         }
         painter->restore();
+    }
+
+    // The width an entry takes as drawn, its TABs expanded.
+    int DrawnWidth(const QString& text, const QFontMetrics& metrics) const {
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        int last = static_cast<int>(parts.size()) - 1;
+        return PartOffset(parts, last, metrics) + metrics.horizontalAdvance(parts[last]);
     }
 
   private:
@@ -164,6 +168,14 @@ class TabStopDelegate : public QStyledItemDelegate {
         int every = (m_stops->size() == 1 ? (*m_stops)[0] : 32) * unit / 4;
         every = std::max(every, 1);
         return (offset / every + 1) * every;
+    }
+
+    // Where the part of an entry between its TABs begins.
+    int PartOffset(const QStringList& parts, int part, const QFontMetrics& metrics) const {
+        int x = 0;
+        for (int i = 0; i < part; ++i)
+            x = NextStop(x + metrics.horizontalAdvance(parts[i]));
+        return x;
     }
 
     std::vector<int>* m_stops;
@@ -724,6 +736,34 @@ class ListBoxControl : public Window {
     void FocusGained(HWND) override { Notify(this, LBN_SETFOCUS); }
     void FocusLost(HWND) override { Notify(this, LBN_KILLFOCUS); }
 
+    // A list box is a whole number of rows high, unless the program asked
+    // otherwise: its height drops to the last row it shows whole.
+    void AdjustPlacement() override {
+        if (style & LBS_NOINTEGRALHEIGHT)
+            return;
+        int border = 2 * m_view->frameWidth();
+        int row = RowHeight();
+        int rows = (m_view->height() - border) / row;
+        if (rows > 0)
+            m_view->resize(m_view->width(), rows * row + border);
+    }
+
+    // Every row shows whole: no row cut at the bottom, no entry wider than the list.
+    bool ShowsWholeRows() const {
+        if (m_view->viewport()->height() % RowHeight() != 0)
+            return false;
+        auto* tabs = dynamic_cast<TabStopDelegate*>(m_view->itemDelegate());
+        QFontMetrics metrics = m_view->fontMetrics();
+        int room = TextRoom();
+        for (int row = 0; row < m_list->Count(); ++row) {
+            QString text = m_view->item(row)->text();
+            int width = tabs ? tabs->DrawnWidth(text, metrics) : metrics.horizontalAdvance(text);
+            if (width > room)
+                return false;
+        }
+        return true;
+    }
+
     LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
         Quiet quiet(this);
         int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
@@ -841,6 +881,26 @@ class ListBoxControl : public Window {
 
     static std::string Str(LPARAM lParam) { return lParam ? reinterpret_cast<LPCSTR>(lParam) : ""; }
     bool Multiple() const { return (style & LBS_MULTIPLESEL) != 0; }
+
+    // The height of a row as the style draws it.
+    int RowHeight() const {
+        QStyleOptionViewItem option;
+        option.initFrom(m_view);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("X");
+        option.font = m_view->font();
+        option.fontMetrics = m_view->fontMetrics();
+        option.widget = m_view;
+        QSize size = m_view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(),
+                                                      m_view);
+        return std::max(1, size.height());
+    }
+
+    // The room for an entry's text: the row less the style's margin on each side.
+    int TextRoom() const {
+        int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        return m_view->viewport()->width() - 2 * margin;
+    }
 
     int SelectedRow() const {
         const QList<QListWidgetItem*> items = m_view->selectedItems();
@@ -1166,6 +1226,12 @@ const std::string& ControlText(const Window* window) {
 void SetDefaultLook(Window* button, bool isDefault) {
     if (auto* push = qobject_cast<QPushButton*>(button->frame.data()))
         push->setDefault(isDefault);
+}
+
+bool ListShowsWholeRows(const Window* window) {
+    if (window == nullptr || window->cls->builtin != Builtin::ListBox)
+        return false;
+    return static_cast<const ListBoxControl*>(window)->ShowsWholeRows();
 }
 
 } // namespace layer

@@ -277,6 +277,10 @@ unsigned TestPixel(HWND hwnd, int x, int y) {
     return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
 }
 
+bool TestListShowsWholeRows(HWND list) {
+    return ListShowsWholeRows(Find(list));
+}
+
 std::string TestStaticText(HWND control) {
     Window* window = Find(control);
     if (window == nullptr || window->client == nullptr)

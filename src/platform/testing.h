@@ -56,6 +56,9 @@ bool TestHasOwnIcon(HWND hwnd);
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The text a static control shows as drawn (a long path cut at its beginning).
 std::string TestStaticText(HWND control);
+// Whether a list box shows every row whole: a whole number of rows high, and
+// each entry, its TABs expanded, inside the list's width.
+bool TestListShowsWholeRows(HWND list);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
 

@@ -167,8 +167,14 @@ void CreateOutputWindow(HWND hwnd) {
     SetMainOutputWindow(S().output.get());
 }
 
+// The descriptions begin at a tab stop just past the longest utility name, so
+// that they show whole in the list.
+constexpr int kDescriptionStop = 24; // dialog units
+
 void FillUtilityList(HWND hwnd) {
     HWND list = GetDlgItem(hwnd, kUtilityList);
+    int stop = kDescriptionStop;
+    SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     for (const Utility& utility : UtilityTable()) {
         std::string line = std::string(utility.name) + utility.description;

@@ -267,6 +267,14 @@ TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) 
     EXPECT_NE(opened.find(nameAt(1)), std::string::npos) << opened;
 }
 
+// Each utility's description shows whole beside its name, and neither list
+// cuts a row at its bottom.
+TEST_F(CommandBarTest, TheListsShowWholeRows) {
+    Open();
+    EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kUtilityList)));
+    EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kFileList)));
+}
+
 TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
     Open();
     HWND files = GetDlgItem(MainWindow(), kFileList);
