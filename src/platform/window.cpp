@@ -43,7 +43,8 @@ ScrollBarState* BarOf(Window* window, int bar) {
     return nullptr;
 }
 
-// The window may keep itself from being dragged larger than a size of its own.
+// The window may keep itself from growing beyond a size of its own, whether
+// its border is dragged or the window manager maximises it.
 void ApplyTrackingLimit(Window* window) {
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     MINMAXINFO info;
@@ -56,24 +57,6 @@ void ApplyTrackingLimit(Window* window) {
         window->frame->setMaximumSize(std::max(1, info.ptMaxTrackSize.x - extra.width()),
                                       std::max(1, info.ptMaxTrackSize.y - extra.height()));
     }
-}
-
-// Maximising asks the window for its limits, as the program may keep it from
-// growing (the command bar only centres itself).
-void Maximize(Window* window) {
-    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    MINMAXINFO info;
-    info.ptMaxSize = {screen.width(), screen.height()};
-    info.ptMaxPosition = {screen.x(), screen.y()};
-    info.ptMaxTrackSize = {screen.width(), screen.height()};
-    CallProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if (info.ptMaxSize.x >= screen.width() && info.ptMaxSize.y >= screen.height()) {
-        window->frame->showMaximized();
-        return;
-    }
-    window->frame->showNormal();
-    MoveWindow(window->handle, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
-               info.ptMaxSize.y, TRUE);
 }
 
 // A top-level window's frame on the screen, as the window manager last told it.
@@ -329,6 +312,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         return FALSE;
     QWidget* frame = window->frame;
     BOOL wasVisible = frame->isVisibleTo(frame->parentWidget()) ? TRUE : FALSE;
+    if (window->IsTopLevel() && !wasVisible)
+        ApplyTrackingLimit(window);
     switch (command) {
     case SW_HIDE:
         frame->hide();
@@ -339,7 +324,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         window->IsTopLevel() ? frame->showMinimized() : frame->show();
         break;
     case SW_SHOWMAXIMIZED:
-        window->IsTopLevel() ? Maximize(window) : frame->show();
+        // The window manager maximises the window within the tracking limit
+        // the window asked for, and places it.
+        window->IsTopLevel() ? frame->showMaximized() : frame->show();
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
@@ -351,10 +338,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         frame->show();
         break;
     }
-    if (window->IsTopLevel() && !wasVisible) {
-        ApplyTrackingLimit(window);
+    if (window->IsTopLevel() && !wasVisible)
         PlaceFrameWhenFramed(window);
-    }
     if (window->IsTopLevel() && frame->isVisible() && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) {
         frame->raise();

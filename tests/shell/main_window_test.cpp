@@ -267,6 +267,40 @@ TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) 
     EXPECT_NE(opened.find(nameAt(1)), std::string::npos) << opened;
 }
 
+// Maximising keeps the window as large as it was made (nothing of it is cut
+// off) and the host knows it maximised; Restore brings the old place back.
+TEST_F(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
+    for (WindowStyle style : {WindowStyle::Standard, WindowStyle::Small}) {
+        HWND main = Open(style);
+        RECT before;
+        RECT client;
+        GetWindowRect(main, &before);
+        GetClientRect(main, &client);
+        SendMessage(main, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        Pump();
+        EXPECT_TRUE(IsZoomed(main));
+        RECT zoomed;
+        RECT zoomedClient;
+        GetWindowRect(main, &zoomed);
+        GetClientRect(main, &zoomedClient);
+        EXPECT_EQ(zoomed.right - zoomed.left, before.right - before.left);
+        EXPECT_EQ(zoomed.bottom - zoomed.top, before.bottom - before.top);
+        EXPECT_EQ(zoomedClient.right, client.right);
+        EXPECT_EQ(zoomedClient.bottom, client.bottom);
+        SendMessage(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+        EXPECT_FALSE(IsZoomed(main));
+        RECT after;
+        GetWindowRect(main, &after);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(after.bottom, before.bottom);
+        SendMessage(main, WM_CLOSE, 0, 0);
+        Pump();
+    }
+}
+
 // Each utility's description shows whole beside its name, and neither list
 // cuts a row at its bottom.
 TEST_F(CommandBarTest, TheListsShowWholeRows) {
