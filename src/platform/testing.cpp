@@ -68,6 +68,8 @@ int QtKey(WPARAM vk) {
         return Qt::Key_Insert;
     case VK_DELETE:
         return Qt::Key_Delete;
+    case VK_APPS:
+        return Qt::Key_Menu;
     default:
         return Qt::Key_unknown;
     }
@@ -218,6 +220,7 @@ void TestResetLayer() {
     ForgetProgramClasses();
     DiscardMessages();
     SetMessageBoxHook(nullptr);
+    SetMenuHook(nullptr);
     TestLetProcessClipboardServe(false);
 }
 

@@ -19,6 +19,10 @@ struct MessageBoxCall {
 
 // While a hook is set, MessageBox shows nothing and returns the hook's answer.
 void SetMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+// While a hook is set, the system menu shows nothing: the hook gets the texts of
+// the items shown (separators left out) and answers the index of the one
+// chosen, -1 for none.
+void SetMenuHook(std::function<int(const std::vector<std::string>&)> hook);
 // Lets the process's own clipboard stand in for the host's on the offscreen
 // platform (see HostClipboardAvailable).
 void TestLetProcessClipboardServe(bool on);

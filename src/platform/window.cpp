@@ -648,6 +648,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
         }
+    case WM_KEYDOWN:
+        if (IsSystemMenuKey(wParam))
+            PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4)
             PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);

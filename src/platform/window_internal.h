@@ -187,6 +187,9 @@ void ScrollBarAction(Window* window, int bar, WPARAM code, int pos);
 
 // Shows the window's system menu at a screen position (or under the caption).
 void ShowSystemMenu(Window* window, const QPoint& at);
+// The keys that open the system menu besides Alt+Space, which window managers
+// tend to keep for their own menu: the Menu key and Shift+F10.
+bool IsSystemMenuKey(WPARAM virtualKey);
 bool IsSystemCloseEnabled(const Window* window);
 
 } // namespace layer

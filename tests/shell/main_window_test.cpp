@@ -16,6 +16,7 @@
 #include "support/test_env.h"
 #include "utilities/utility_rows.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -297,6 +298,46 @@ TEST_F(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
         EXPECT_EQ(after.right, before.right);
         EXPECT_EQ(after.bottom, before.bottom);
         SendMessage(main, WM_CLOSE, 0, 0);
+        Pump();
+    }
+}
+
+// The Menu key and Shift+F10 open the system menu, which window managers leave
+// to the window (they keep Alt+Space for their own menu); it offers only the
+// window commands that apply, and Preferences opens from it.
+TEST_F(CommandBarTest, TheKeyboardOpensTheSystemMenuWithTheItemsThatApply) {
+    std::vector<std::string> shown;
+    int choose = -1;
+    SetMenuHook([&](const std::vector<std::string>& items) {
+        shown = items;
+        auto it = std::find(items.begin(), items.end(), "&Preferences...");
+        return choose < 0 ? -1 : static_cast<int>(it - items.begin());
+    });
+    for (WindowStyle style : {WindowStyle::Standard, WindowStyle::Small}) {
+        HWND main = Open(style);
+        SetFocus(Box());
+        Key(VK_APPS);
+        Pump();
+        EXPECT_EQ(shown, (std::vector<std::string>{"Mi&nimize", "Ma&ximize", "&Close\tAlt+F4",
+                                                   "&Preferences...", "&About Vesk..."}));
+        ShowWindow(main, SW_SHOWMAXIMIZED);
+        Pump();
+        shown.clear();
+        Key(VK_F10, true);
+        Pump();
+        EXPECT_EQ(shown, (std::vector<std::string>{"&Restore", "Mi&nimize", "&Close\tAlt+F4",
+                                                   "&Preferences...", "&About Vesk..."}));
+        std::string opened;
+        OnNextDialog([&](HWND dialog) {
+            opened = Text(dialog);
+            TestPressKey(VK_ESCAPE);
+        });
+        choose = 1;
+        Key(VK_APPS);
+        Pump();
+        choose = -1;
+        EXPECT_EQ(opened, "Vesk Preferences");
+        SendMessage(MainWindow(), WM_CLOSE, 0, 0);
         Pump();
     }
 }
