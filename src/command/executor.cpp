@@ -19,7 +19,6 @@
 
 namespace {
 
-const char* const kClipboardOperand = "&c";
 constexpr std::size_t kTitleLength = 63;
 
 struct Executor {

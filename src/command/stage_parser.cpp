@@ -101,6 +101,8 @@ const char* ReadOperators(Reader& r, ParsedStage& stage, bool readsPipe) {
 
 } // namespace
 
+const char* const kClipboardOperand = "&c";
+
 ParsedStage ParseStage(std::string_view line, std::size_t cursor, bool readsPipe) {
     Reader r{line, cursor};
     ParsedStage stage;
@@ -138,6 +140,23 @@ std::vector<StageWord> StageWords(std::string_view line, bool& malformed) {
         }
         if (!stage.pipe)
             return words;
+        cursor = stage.next;
+        readsPipe = true;
+    }
+}
+
+bool LineNamesClipboard(std::string_view line) {
+    std::size_t cursor = 0;
+    bool readsPipe = false;
+    while (true) {
+        ParsedStage stage = ParseStage(line, cursor, readsPipe);
+        if (stage.error != nullptr)
+            return false;
+        if ((stage.inputRedirected && stage.inputName == kClipboardOperand) ||
+            (stage.outputRedirected && stage.outputName == kClipboardOperand))
+            return true;
+        if (!stage.pipe)
+            return false;
         cursor = stage.next;
         readsPipe = true;
     }

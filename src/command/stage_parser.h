@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+// The operand that names the clipboard in a redirection ("< &c", "> &c").
+extern const char* const kClipboardOperand;
+
 struct ParsedStage {
     std::string text; // the stage's characters up to its first operator
     std::string inputName;
@@ -40,3 +43,7 @@ struct StageWord {
     std::size_t end = 0;
 };
 std::vector<StageWord> StageWords(std::string_view line, bool& malformed);
+
+// Whether any stage of the line redirects from or to the clipboard, as far as
+// the line parses.
+bool LineNamesClipboard(std::string_view line);

@@ -6,6 +6,7 @@
 #include "platform/window_internal.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +49,11 @@ bool PlatformStartup(int&, char**, DisplayMode mode) {
                                  "(set DISPLAY or WAYLAND_DISPLAY, or give a command line)\n");
             return false;
         }
-        // A display that cannot be reached falls back to none; a headless run
-        // still uses a display when there is one, for the clipboard.
-        setenv("QT_QPA_PLATFORM", haveDisplay ? "xcb;wayland;offscreen" : "offscreen", 1);
+        // A display that cannot be reached falls back to none. A headless run
+        // meets the display only for the clipboard: connecting costs more than
+        // most whole runs.
+        bool useDisplay = haveDisplay && mode != DisplayMode::Headless;
+        setenv("QT_QPA_PLATFORM", useDisplay ? "xcb;wayland;offscreen" : "offscreen", 1);
     }
     g_application = std::make_unique<QApplication>(g_qtArgc, g_qtArgv);
     if (!chosenByUser && mode == DisplayMode::Interactive &&
@@ -59,7 +62,9 @@ bool PlatformStartup(int&, char**, DisplayMode mode) {
         g_application.reset();
         return false;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Every desktop gets the same look; most already have it by default.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     layer::RegisterBuiltinClasses();
     layer::InstallInputRouter();
@@ -70,7 +75,7 @@ void PlatformShutdown() {
     if (!g_application)
         return;
     WinHelp(nullptr, nullptr, HELP_QUIT, 0);
-    if (g_mode == DisplayMode::Headless)
+    if (g_mode == DisplayMode::HeadlessWithClipboard)
         HandClipboardToKeeper();
     layer::DestroyAll();
     g_application.reset();

@@ -172,11 +172,33 @@ bool DosIsLink(std::string_view name) {
     return lstat(HostPath(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+namespace {
+
+bool SameInode(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
 bool DosSameFile(std::string_view a, std::string_view b) {
     struct stat first {};
     struct stat second {};
     return stat(HostPath(a).c_str(), &first) == 0 && stat(HostPath(b).c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+           SameInode(first, second);
+}
+
+bool DosSameRegularFile(std::string_view a, std::string_view b) {
+    struct stat first {};
+    return DosSameFile(a, b) && stat(HostPath(a).c_str(), &first) == 0 &&
+           S_ISREG(first.st_mode);
+}
+
+bool DosStreamWritesFile(std::FILE* stream, std::string_view name) {
+    struct stat written {};
+    struct stat named {};
+    return stream != nullptr && fstat(fileno(stream), &written) == 0 &&
+           S_ISREG(written.st_mode) && stat(HostPath(name).c_str(), &named) == 0 &&
+           SameInode(written, named);
 }
 
 bool DosGetFileAttributes(std::string_view name, unsigned& attributes) {

@@ -24,6 +24,12 @@ bool DosDeleteFile(std::string_view name);
 bool DosIsLink(std::string_view name);
 // True when two typed names are the same existing file (links followed).
 bool DosSameFile(std::string_view a, std::string_view b);
+// True when two typed names are the same existing regular file (links
+// followed): writing through one changes what reading the other gives. A
+// device such as /dev/null is no such file.
+bool DosSameRegularFile(std::string_view a, std::string_view b);
+// True when a host stream writes into the regular file a typed name stands for.
+bool DosStreamWritesFile(std::FILE* stream, std::string_view name);
 
 // The attribute byte of a name (a dangling link is "system").
 bool DosGetFileAttributes(std::string_view name, unsigned& attributes);

@@ -10,7 +10,9 @@
 // How the layer meets the host's display.
 enum class DisplayMode {
     Interactive, // windows are shown; a display is required
-    Headless,    // nothing is shown; the display is used when there is one, else none
+    Headless,    // nothing is shown and no display is used
+    HeadlessWithClipboard, // nothing is shown; the display is used when there is
+                           // one, for the clipboard
 };
 
 // Starts the layer: the host application, fonts, the program's instance. Answers

@@ -67,9 +67,10 @@ void ReadCurrentDirectory() {
 }
 
 // After a stage (cd may have run) and after a dialog: the file list shows the
-// working directory again.
+// working directory again. A command-line run never shows its window, so its
+// lists stay empty.
 void RefreshFileList(HWND main) {
-    if (S().style == WindowStyle::Standard)
+    if (S().style == WindowStyle::Standard && !S().startedWithCommandLine)
         ListFiles(main, S().currentDirectory);
 }
 
@@ -160,7 +161,7 @@ BOOL InitMainWindow(HWND hwnd) {
     if (s.style != WindowStyle::CommandLine)
         CheckDlgButton(hwnd, kNewWindow, NewWindow() ? BST_CHECKED : BST_UNCHECKED);
     s.permanentHistory = StoredPermanentHistory();
-    if (s.permanentHistory)
+    if (s.permanentHistory && !s.startedWithCommandLine)
         for (const std::string& line : ReadHistory())
             SendMessage(s.commandBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     // A command-line run writes its output through a hidden output window,
@@ -168,7 +169,7 @@ BOOL InitMainWindow(HWND hwnd) {
     if (s.style != WindowStyle::CommandLine || s.startedWithCommandLine)
         CreateOutputWindow(hwnd);
     GetWindowRect(hwnd, &s.windowRect);
-    if (s.style == WindowStyle::Standard)
+    if (s.style == WindowStyle::Standard && !s.startedWithCommandLine)
         FillUtilityList(hwnd);
     ReadCurrentDirectory();
     RefreshFileList(hwnd);

@@ -2,6 +2,7 @@
 
 #include "command/control_ids.h"
 #include "command/executor.h"
+#include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
 #include "output/run_control.h"
@@ -97,8 +98,10 @@ int VeskMain(int argc, char** argv) {
     std::string line = JoinArguments(argc, argv);
     if (commandLine && line.find_first_not_of(' ') == std::string::npos)
         return 1;
-    if (!PlatformStartup(argc, argv,
-                         commandLine ? DisplayMode::Headless : DisplayMode::Interactive))
+    DisplayMode mode = !commandLine                  ? DisplayMode::Interactive
+                       : LineNamesClipboard(line) ? DisplayMode::HeadlessWithClipboard
+                                                  : DisplayMode::Headless;
+    if (!PlatformStartup(argc, argv, mode))
         return 2;
     DefineControlSymbols();
     SetUtilityTable(ProgramUtilities());

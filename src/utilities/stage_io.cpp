@@ -6,6 +6,7 @@
 #include "output/progress_dialog.h"
 #include "output/run_control.h"
 #include "output/wstdio.h"
+#include "platform/dos_files.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -188,11 +189,17 @@ std::optional<std::string_view> StageInput::NextBlock() {
 }
 
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs) {
-    if (outputName == nullptr)
-        return false;
+    // Without an output file the text goes to the output window, which in the
+    // command-line run writes standard output: that may be an input too.
+    std::FILE* windowStream = nullptr;
+    if (outputName == nullptr && CurrentOutputWindow() != nullptr)
+        windowStream = CurrentOutputWindow()->DivertedStream();
     for (const std::string& input : inputs) {
-        if (DosSameFile(outputName, input)) {
-            ShowError(MessageOwner(), "Cannot write %s: it is also an input", outputName);
+        bool same = outputName != nullptr ? DosSameRegularFile(outputName, input)
+                                          : DosStreamWritesFile(windowStream, input);
+        if (same) {
+            ShowError(MessageOwner(), "Cannot write %s: it is also an input",
+                      outputName != nullptr ? outputName : input.c_str());
             return true;
         }
     }

@@ -172,8 +172,10 @@ class Stage {
 };
 
 // True, after telling the user, when the output file is one of the inputs (the
-// same file, through links or other spellings): a stage never empties a file
-// it is about to read.
+// same regular file, through links or other spellings): a stage never empties
+// a file it is about to read. Without an output file, the same holds for the
+// standard output that the command-line run writes (`vesk 'cat a' >> a`
+// would read its own output forever).
 bool OutputIsAnInput(const char* outputName, const std::vector<std::string>& inputs);
 
 // Copies an input to the output block by block, polling the progress dialog

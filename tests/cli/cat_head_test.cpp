@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedFiles = {kA},
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Cannot write sub/../a.txt: it is also an input\n"},
+        CliCase{.name = "a_device_is_no_file_to_protect",
+                .line = "cat /dev/null > /dev/null"},
         CliCase{.name = "longer_file_replaced",
                 .line = "cat b.txt > a.txt",
                 .files = {kA, kB},

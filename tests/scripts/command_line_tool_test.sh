@@ -1,6 +1,8 @@
 #!/bin/sh
 # The tool's own options: help and version on standard output with status 0,
-# without a display; any other leading "--" word refused with status 2.
+# without a display; any other leading "--" word refused with status 2. And
+# what only the shell around the tool can set up: standard output appended
+# onto an input.
 #   command_line_tool_test.sh VESK
 set -eu
 vesk=$1
@@ -38,3 +40,19 @@ status=0
 "$vesk" 2>"$home/err" || status=$?
 [ "$status" -eq 2 ] || fail "vesk without a display exited with $status"
 grep -q 'no display' "$home/err" || fail "vesk without a display said: $(cat "$home/err")"
+
+# Standard output appended onto an input would be read back forever: refused
+# for every utility that reads the file, which keeps every byte.
+cd "$home"
+for line in 'cat a' 'grep x a' 'cut -c1 a' 'tail +1 a' 'uniq a' 'od a' 'pr a' 'head a' 'cat < a'; do
+    printf 'ax\nb\n' > a
+    status=0
+    "$vesk" "$line" >>a 2>err || status=$?
+    [ "$status" -eq 1 ] || fail "'$line' >> a exited with $status"
+    grep -q '^vesk: Cannot write a: it is also an input$' err || fail "'$line' >> a said: $(cat err)"
+    [ "$(cat a)" = "$(printf 'ax\nb')" ] || fail "'$line' >> a left: $(cat a)"
+done
+# Other standard outputs are no input: a device, or another file.
+"$vesk" 'cat a' >/dev/null || fail "cat onto /dev/null exited with $?"
+"$vesk" 'cat a' >>b || fail "cat appending onto another file exited with $?"
+[ "$(cat b)" = "$(printf 'ax\nb')" ] || fail "cat appended: $(cat b)"
