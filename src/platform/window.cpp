@@ -43,6 +43,14 @@ ScrollBarState* BarOf(Window* window, int bar) {
     return nullptr;
 }
 
+// A top-level window's frame on the screen, as the window manager last told it.
+QRect FrameRect(const QWidget* frame) {
+    QRect rect = frame->geometry();
+    if (QWindow* host = frame->windowHandle())
+        rect = rect.marginsAdded(host->frameMargins());
+    return rect;
+}
+
 // The window may keep itself from growing beyond a size of its own, whether
 // its border is dragged or the window manager maximises it.
 void ApplyTrackingLimit(Window* window) {
@@ -53,18 +61,10 @@ void ApplyTrackingLimit(Window* window) {
     info.ptMaxTrackSize = {screen.width(), screen.height()};
     CallProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     if (info.ptMaxTrackSize.x < screen.width() || info.ptMaxTrackSize.y < screen.height()) {
-        QSize extra = window->frame->frameGeometry().size() - window->frame->size();
+        QSize extra = FrameRect(window->frame).size() - window->frame->size();
         window->frame->setMaximumSize(std::max(1, info.ptMaxTrackSize.x - extra.width()),
                                       std::max(1, info.ptMaxTrackSize.y - extra.height()));
     }
-}
-
-// A top-level window's frame on the screen, as the window manager last told it.
-QRect FrameRect(const QWidget* frame) {
-    QRect rect = frame->geometry();
-    if (QWindow* host = frame->windowHandle())
-        rect = rect.marginsAdded(host->frameMargins());
-    return rect;
 }
 
 // Moves a top-level window's frame to where the program asked, once the window
@@ -459,8 +459,9 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         if (window->wantedFramePos)
             frameRect.moveTopLeft(*window->wantedFramePos);
         *rect = ToRECT(frameRect);
-    } else
+    } else {
         *rect = ToRECT(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
+    }
     return TRUE;
 }
 
@@ -486,7 +487,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     if (!(flags & SWP_NOSIZE)) {
         // A top-level window's size includes the frame the window manager adds.
         QSize extra =
-            window->IsTopLevel() ? frame->frameGeometry().size() - frame->size() : QSize(0, 0);
+            window->IsTopLevel() ? FrameRect(frame).size() - frame->size() : QSize(0, 0);
         QSize size(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
         // A window without a sizing border keeps the size the program gives it.
         if (window->IsTopLevel() && !(window->style & WS_THICKFRAME))
