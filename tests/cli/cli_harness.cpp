@@ -183,8 +183,10 @@ void RunCliCase(const CliCase& c) {
         run = "env -u QT_QPA_PLATFORM xvfb-run -a sh -c " + ShellQuote(inner);
     }
     WriteFile(scratch.file("out"), "");
-    std::string command =
-        "cd " + ShellQuote(work.path().string()) + " && " + RunCommand(c, run, scratch, tmpdir);
+    std::string limit =
+        c.fileSizeLimit != 0 ? "ulimit -f " + std::to_string(c.fileSizeLimit) + " && " : "";
+    std::string command = "cd " + ShellQuote(work.path().string()) + " && " + limit +
+                          RunCommand(c, run, scratch, tmpdir);
     int shell = std::system(command.c_str());
     ASSERT_NE(shell, -1) << "cannot run the shell";
     ASSERT_TRUE(WIFEXITED(shell)) << "the shell was killed";

@@ -55,6 +55,9 @@ struct CliCase {
     // Files extended to a size without writing it (sparse: a 10 GiB file
     // costs no disk), made after the files and before the times.
     std::vector<std::pair<std::string, unsigned long long>> sizes = {};
+    // When set, the run's files may grow to this many blocks of the shell's
+    // `ulimit -f` (512 bytes for /bin/sh); a write beyond fails with EFBIG.
+    unsigned fileSizeLimit = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.
