@@ -86,14 +86,17 @@ bool SandboxAvailable() {
 
 // A shell script that makes every file system but the outer directory
 // read-only, locks the given directories, and proves that "/" cannot be written.
+// A file system that another test unmounts meanwhile (its mount point gone) is
+// no longer there to protect.
 std::string SandboxScript(const std::string& outer, const std::vector<std::string>& locked,
                           const std::string& run) {
     std::string fail = " || exit " + std::to_string(kSandboxFailed);
+    std::string failUnlessGone = " || [ ! -d \"$m\" ]" + fail;
     std::string script = "mount --make-rprivate /" + fail + "; mount --bind " + Quote(outer) + " " +
                          Quote(outer) + fail +
                          "; for m in $(awk '{print $2}' /proc/self/mounts | sort -ru); do "
                          "[ \"$m\" = " +
-                         Quote(outer) + " ] && continue; mount -o remount,bind,ro \"$m\"" + fail +
+                         Quote(outer) + " ] && continue; mount -o remount,bind,ro \"$m\"" + failUnlessGone +
                          "; done";
     for (const std::string& directory : locked)
         script += "; mount --bind -o ro " + Quote(directory) + " " + Quote(directory) + fail;
