@@ -23,8 +23,8 @@ unsigned char FoldedByte(char c) {
 
 // Walks from index i over n fields as FieldPosition does: the index reached, or
 // -1 when the text ends first.
-std::ptrdiff_t SkipFields(std::string_view text, std::size_t i, int n, char separator) {
-    for (int counted = 0; counted < n; ++counted) {
+std::ptrdiff_t SkipFields(std::string_view text, std::size_t i, std::uint64_t n, char separator) {
+    for (std::uint64_t counted = 0; counted < n; ++counted) {
         while (i < text.size() && text[i] == separator)
             ++i;
         while (i < text.size() && text[i] != separator)
@@ -37,9 +37,14 @@ std::ptrdiff_t SkipFields(std::string_view text, std::size_t i, int n, char sepa
     return static_cast<std::ptrdiff_t>(i);
 }
 
+// A position moved on by a character offset, no further than the record's end.
+std::size_t Advance(std::size_t position, std::uint64_t offset, std::size_t end) {
+    return offset >= end - position ? end : position + static_cast<std::size_t>(offset);
+}
+
 } // namespace
 
-std::ptrdiff_t FieldPosition(std::string_view text, int n, char separator) {
+std::ptrdiff_t FieldPosition(std::string_view text, std::uint64_t n, char separator) {
     return SkipFields(text, 0, n, separator);
 }
 
@@ -66,7 +71,7 @@ std::optional<std::string_view> RecordOrder::KeyText(std::string_view record,
         return std::nullopt;
     std::size_t start = 0;
     if (key.startField != 0)
-        start = std::min(record.size(), static_cast<std::size_t>(startField) + key.startOffset);
+        start = Advance(static_cast<std::size_t>(startField), key.startOffset, record.size());
     std::size_t end = record.size();
     if (key.endField != 0) {
         // The end field is found from the start field on when it lies behind it.
@@ -77,7 +82,7 @@ std::optional<std::string_view> RecordOrder::KeyText(std::string_view record,
                 : SkipFields(record, 0, key.endField, separator);
         if (endField < 0)
             return std::nullopt;
-        end = std::min(record.size(), static_cast<std::size_t>(endField) + key.endOffset);
+        end = Advance(static_cast<std::size_t>(endField), key.endOffset, record.size());
     }
     std::size_t span = end > start ? end - start : 0;
     // Skipping blanks moves the key without shortening it: it keeps its span.

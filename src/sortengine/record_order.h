@@ -14,10 +14,10 @@
 // A field count of 0 means the start (or the end) of the record, and then the
 // character offset does not apply. Settings left unset follow the engine's.
 struct SortKey {
-    int startField = 0;
-    int startOffset = 0;
-    int endField = 0;
-    int endOffset = 0;
+    std::uint64_t startField = 0;
+    std::uint64_t startOffset = 0;
+    std::uint64_t endField = 0;
+    std::uint64_t endOffset = 0;
     std::optional<char> order;
     std::optional<int> fold;
     std::optional<int> ignoreBlanks;
@@ -27,7 +27,7 @@ struct SortKey {
 // by separator), or -1 when text has no such field. Leading separators of a field
 // are skipped, and one separator after it; further separators belong to the next
 // field. n = 0 gives 0.
-std::ptrdiff_t FieldPosition(std::string_view text, int n, char separator);
+std::ptrdiff_t FieldPosition(std::string_view text, std::uint64_t n, char separator);
 
 // Byte-wise comparison, bytes unsigned, a proper prefix first; with fold, only
 // a-z are taken as A-Z. Negative, 0 or positive.

@@ -6,18 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
 #include <new>
+#include <optional>
 
 namespace {
 
 // The smallest read buffer a run gets in a merge; more runs than the work block
 // has room for at this size are first merged in passes through a second file.
 constexpr std::size_t kMinRunBuffer = 4096;
-// Larger positions lie past the end of any record anyway; the cap keeps the
-// arithmetic on them from overflowing.
-constexpr int kMaxPosition = 100'000'000;
-
 const char* const kValidationMessages[] = {
     "",
     "Invalid sort field start or end position",
@@ -27,23 +25,32 @@ const char* const kValidationMessages[] = {
     "Invalid delete unique lines parameter value",
 };
 
-int ParseNumber(std::string_view& text) {
-    int value = 0;
+// A run of digits, taken off the front of text; none when the number does not
+// fit in 64 bits.
+std::optional<std::uint64_t> ParseNumber(std::string_view& text) {
+    std::uint64_t value = 0;
+    bool fits = true;
     while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-        value = std::min(kMaxPosition, value * 10 + (text.front() - '0'));
+        auto digit = static_cast<std::uint64_t>(text.front() - '0');
+        fits = fits && value <= (UINT64_MAX - digit) / 10;
+        value = value * 10 + digit;
         text.remove_prefix(1);
     }
-    return value;
+    return fits ? std::optional<std::uint64_t>(value) : std::nullopt;
 }
 
-// "F" or "F.C" into a field count and a character offset.
-void ParsePosition(std::string_view text, int& field, int& offset) {
-    field = ParseNumber(text);
-    offset = 0;
+// "F" or "F.C" into a field count and a character offset; false when a number
+// does not fit.
+bool ParsePosition(std::string_view text, std::uint64_t& field, std::uint64_t& offset) {
+    std::optional<std::uint64_t> fields = ParseNumber(text);
+    std::optional<std::uint64_t> characters = std::uint64_t{0};
     if (!text.empty() && text.front() == '.') {
         text.remove_prefix(1);
-        offset = ParseNumber(text);
+        characters = ParseNumber(text);
     }
+    field = fields.value_or(0);
+    offset = characters.value_or(0);
+    return fields && characters;
 }
 
 } // namespace
@@ -68,12 +75,14 @@ int SortEngine::AddKey() {
 
 void SortEngine::SetKeyStart(std::string_view position) {
     if (!m_order.keys.empty())
-        ParsePosition(position, m_order.keys.back().startField, m_order.keys.back().startOffset);
+        m_positionTooLarge |= !ParsePosition(position, m_order.keys.back().startField,
+                                             m_order.keys.back().startOffset);
 }
 
 void SortEngine::SetKeyEnd(std::string_view position) {
     if (!m_order.keys.empty())
-        ParsePosition(position, m_order.keys.back().endField, m_order.keys.back().endOffset);
+        m_positionTooLarge |= !ParsePosition(position, m_order.keys.back().endField,
+                                             m_order.keys.back().endOffset);
 }
 
 void SortEngine::SetKeyOrder(char order) {
@@ -101,6 +110,8 @@ int SortEngine::ValidateSort() const {
         return kSortBadIgnoreBlanks;
     if (!isFlag(m_unique))
         return kSortBadUnique;
+    if (m_positionTooLarge)
+        return kSortBadPosition;
     for (const SortKey& key : m_order.keys) {
         if (key.endField == 0 && key.endOffset == 0)
             continue;

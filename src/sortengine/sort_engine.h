@@ -62,7 +62,8 @@ class SortEngine {
     // engine's; the key's index, or -1 when five keys are in use already.
     int AddKey();
     // Sets the start (end) of the last key from "F" or "F.C": skip F fields, then
-    // C characters. Nothing happens when there is no key.
+    // C characters. Nothing happens when there is no key. A number that does not
+    // fit in 64 bits fails the validation (an invalid position).
     void SetKeyStart(std::string_view position);
     void SetKeyEnd(std::string_view position);
     // Settings of the last key; nothing happens when there is no key.
@@ -139,6 +140,7 @@ class SortEngine {
 
     RecordOrder m_order;
     int m_unique = 0;
+    bool m_positionTooLarge = false; // a key position's number does not fit in 64 bits
     std::size_t m_blockSize;
     Stage m_stage = Stage::Collecting;
 

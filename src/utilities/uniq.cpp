@@ -382,12 +382,20 @@ int UniqRun(const char* stageText) {
         return 0;
     }
     UniqSettings settings = ReadSettings(scanner);
-    // A key with a start only always passes the engine's validation.
+    // A key with a start only passes the engine's validation unless a number
+    // does not fit.
     SortEngine engine;
     if (!settings.skipFields.empty() || !settings.skipCharacters.empty()) {
         engine.AddKey();
         engine.SetKeyStart((settings.skipFields.empty() ? "0" : settings.skipFields) + "." +
                            (settings.skipCharacters.empty() ? "0" : settings.skipCharacters));
+        if (engine.ValidateSort() != kSortValid) {
+            std::string options = settings.skipFields.empty() ? "" : "-" + settings.skipFields;
+            if (!settings.skipCharacters.empty())
+                options += (options.empty() ? "+" : " +") + settings.skipCharacters;
+            ShowError(MessageOwner(), "Number too large: %s", options.c_str());
+            return 0;
+        }
     }
 
     const char* redirectedInput = scanner.InputName();
