@@ -157,6 +157,10 @@ void RunCliCase(const CliCase& c) {
     SCOPED_TRACE(c.name + ": vesk " + c.line);
     if (!c.clipboard.empty() && !HaveX11Tools())
         GTEST_SKIP() << "xvfb-run and xclip are needed for a clipboard case";
+#ifdef __SANITIZE_ADDRESS__
+    if (c.memoryLimitMiB != 0)
+        GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
     TempDir work("vesk-cli");
     TempDir scratch("vesk-cli-scratch");
     TempDir home("vesk-cli-home");
@@ -182,6 +186,8 @@ void RunCliCase(const CliCase& c) {
                             "exec " + vesk;
         run = "env -u QT_QPA_PLATFORM xvfb-run -a sh -c " + ShellQuote(inner);
     }
+    if (c.memoryLimitMiB != 0)
+        run = "(ulimit -v " + std::to_string(c.memoryLimitMiB * 1024) + "; " + run + ")";
     WriteFile(scratch.file("out"), "");
     std::string command =
         "cd " + ShellQuote(work.path().string()) + " && " + RunCommand(c, run, scratch, tmpdir);

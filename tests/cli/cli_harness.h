@@ -55,6 +55,10 @@ struct CliCase {
     // Files extended to a size without writing it (sparse: a 10 GiB file
     // costs no disk), made after the files and before the times.
     std::vector<std::pair<std::string, unsigned long long>> sizes = {};
+    // When set, the run's address space is limited to this many MiB (ulimit
+    // -v), so that an allocation that cannot be met fails. Such a case is
+    // skipped under the address sanitizer, which needs far more.
+    unsigned long long memoryLimitMiB = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.

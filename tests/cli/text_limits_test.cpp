@@ -1,0 +1,52 @@
+// The text utilities at the edges of what the host can hold.
+#include "cli/cli_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using File = std::pair<std::string, std::string>;
+
+// A file extended to 1 GiB of NUL bytes without a line feed: one line that a run held
+// to 512 MiB cannot keep whole.
+const std::pair<std::string, unsigned long long> kHugeLine{"huge", 1ULL << 30};
+constexpr unsigned long long kMemoryMiB = 512;
+const std::string kTooLong = "vesk: Can't read huge: a line is too long to hold in memory\n";
+
+CliCase TooLong(std::string name, std::string line, std::string out) {
+    return CliCase{.name = std::move(name),
+                   .line = std::move(line),
+                   .files = {{"huge", ""}, {"small", "ok\n"}},
+                   .expectedOut = std::move(out),
+                   .expectedStatus = 1,
+                   .expectedErr = kTooLong,
+                   .sizes = {kHugeLine},
+                   .memoryLimitMiB = kMemoryMiB};
+}
+
+class LineTooLongTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(LineTooLongTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+// A line longer than the memory is reported and fails the stage; no part of
+// it is written as if it were a line, and the next file is still read.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, LineTooLongTable,
+    testing::Values(TooLong("head_goes_on_with_the_next_file", "head -1 huge small", "ok\n"),
+                    TooLong("grep_goes_on_with_the_next_file", "grep -c o huge small",
+                            "File small:\n1 lines match\n"),
+                    TooLong("cut", "cut -c 1 huge", ""),
+                    TooLong("tail_from_the_start", "tail +1 huge", ""),
+                    TooLong("pr", "pr -t huge", ""),
+                    // A utility that reads blocks needs no whole line.
+                    CliCase{.name = "wc_reads_blocks",
+                            .line = "wc -c huge",
+                            .files = {{"huge", ""}},
+                            .expectedOut = "1073741824\thuge\n",
+                            .sizes = {kHugeLine},
+                            .memoryLimitMiB = kMemoryMiB}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
+} // namespace
