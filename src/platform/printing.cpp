@@ -205,6 +205,24 @@ bool NamePdf(const std::string& temporary, const std::string& target) {
     return false;
 }
 
+// Qt's PDF writer reports no failed write (a full disk, a file size limit):
+// a file cut short lacks the end mark that closes every PDF it writes.
+bool PdfIsWhole(const std::string& path) {
+    static constexpr char kEndMark[] = "%%EOF\n";
+    constexpr std::size_t kLength = sizeof kEndMark - 1;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char end[kLength] = {};
+    bool whole = fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kLength) &&
+                 pread(fd, end, kLength, status.st_size - static_cast<off_t>(kLength)) ==
+                     static_cast<ssize_t>(kLength) &&
+                 std::memcmp(end, kEndMark, kLength) == 0;
+    close(fd);
+    return whole;
+}
+
 void DropTemporary(PrintJob& job) {
     if (!job.temporary.empty())
         unlink(job.temporary.c_str());
@@ -281,7 +299,7 @@ int EndDocument(PrintJob& job) {
     layer::SetPainter(job.hdc, nullptr);
     bool printed = job.painter.end() && job.device->printerState() != QPrinter::Error;
     if (job.IsPdf()) {
-        printed = printed && NamePdf(job.temporary, PdfTarget(job));
+        printed = printed && PdfIsWhole(job.temporary) && NamePdf(job.temporary, PdfTarget(job));
         DropTemporary(job);
     }
     return printed ? 1 : SP_ERROR;

@@ -188,6 +188,8 @@ void RunCliCase(const CliCase& c) {
     }
     if (c.memoryLimitMiB != 0)
         run = "(ulimit -v " + std::to_string(c.memoryLimitMiB * 1024) + "; " + run + ")";
+    if (c.fileSizeLimitBlocks != 0)
+        run = "(ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + run + ")";
     WriteFile(scratch.file("out"), "");
     std::string command =
         "cd " + ShellQuote(work.path().string()) + " && " + RunCommand(c, run, scratch, tmpdir);

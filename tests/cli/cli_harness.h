@@ -59,6 +59,9 @@ struct CliCase {
     // -v), so that an allocation that cannot be met fails. Such a case is
     // skipped under the address sanitizer, which needs far more.
     unsigned long long memoryLimitMiB = 0;
+    // When set, the files the run writes are limited to this many blocks of
+    // the shell's `ulimit -f` (512 bytes in dash): a write beyond fails.
+    unsigned long long fileSizeLimitBlocks = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.

@@ -49,4 +49,32 @@ INSTANTIATE_TEST_SUITE_P(
                             .memoryLimitMiB = kMemoryMiB}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
+class FullDiskTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(FullDiskTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+// 3000 numbered lines: a PDF of many pages, far larger than the limit below.
+std::string ManyLines() {
+    std::string text;
+    for (int n = 1; n <= 3000; ++n)
+        text += "line " + std::to_string(n) + "\n";
+    return text;
+}
+
+// A job whose file cannot be written whole is no printed document: it is
+// reported, and neither a PDF cut short nor its temporary file is left.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FullDiskTable,
+    testing::Values(CliCase{.name = "lpr_pdf_beyond_the_file_size_limit",
+                            .line = "lpr -P PDF many",
+                            .files = {{"many", ManyLines()}},
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't print many\n",
+                            .ini = "[Printer PDF]\nFolder={work}/pdf\n",
+                            .expectedTree = std::vector<std::string>{"many", "pdf/"},
+                            .fileSizeLimitBlocks = 16}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
 } // namespace
