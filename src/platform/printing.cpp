@@ -9,6 +9,7 @@
 #include "platform/gdi_internal.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "platform/temp_dir.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -224,8 +225,10 @@ bool PdfIsWhole(const std::string& path) {
 }
 
 void DropTemporary(PrintJob& job) {
-    if (!job.temporary.empty())
+    if (!job.temporary.empty()) {
         unlink(job.temporary.c_str());
+        ForgetTemporaryPath(job.temporary);
+    }
     job.temporary.clear();
 }
 
@@ -255,6 +258,8 @@ int StartDocument(PrintJob& job, const std::string& document) {
         int fd = mkstemp(pattern.data());
         if (fd < 0)
             return SP_ERROR;
+        // A signal that ends the run removes the unfinished file.
+        NoteTemporaryPath(pattern);
         // The finished file gets the permissions of any new file, not the
         // temporary file's private ones.
         mode_t mask = umask(0);

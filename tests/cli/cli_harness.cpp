@@ -166,13 +166,15 @@ void RunCliCase(const CliCase& c) {
     TempDir home("vesk-cli-home");
     TempDir temp("vesk-cli-tmp");
     MakeFixtures(c, work.path());
-    if (!c.ini.empty())
-        WriteFile(home.file("vesk.ini"), ReplaceAll(c.ini, "{work}", work.path().string()));
     fs::path tmpdir = temp.path();
     if (!c.tmpdirName.empty()) {
         tmpdir /= c.tmpdirName;
         fs::create_directory(tmpdir);
     }
+    if (!c.ini.empty())
+        WriteFile(home.file("vesk.ini"),
+                  ReplaceAll(ReplaceAll(c.ini, "{work}", work.path().string()), "{tmpdir}",
+                             tmpdir.string()));
     std::string environment = "VESK_HOME=" + ShellQuote(home.path().string()) +
                               " TMPDIR=" + ShellQuote(tmpdir.string()) + " TZ=UTC ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);

@@ -6,7 +6,8 @@
 // ini text, the link targets and the pattern, "{work}" stands for the row's
 // working directory (the current directory of the run); in the expected
 // standard error "{tmpdir}" stands for the run's $TMPDIR. The run has TZ=UTC, so
-// file times written in a row and shown by a utility agree.
+// file times written in a row and shown by a utility agree. In the ini text
+// "{tmpdir}" stands for the run's $TMPDIR too.
 #pragma once
 
 #include <optional>

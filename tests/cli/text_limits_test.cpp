@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                             .memoryLimitMiB = kMemoryMiB}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
-class FullDiskTable : public testing::TestWithParam<CliCase> {};
+class PrintCutShortTable : public testing::TestWithParam<CliCase> {};
 
-TEST_P(FullDiskTable, Runs) {
+TEST_P(PrintCutShortTable, Runs) {
     RunCliCase(GetParam());
 }
 
@@ -65,8 +65,11 @@ std::string ManyLines() {
 
 // A job whose file cannot be written whole is no printed document: it is
 // reported, and neither a PDF cut short nor its temporary file is left.
+// A job cut short by a signal leaves no unfinished file either (the PDF
+// folder is the run's temporary directory, so the signal comes as soon as
+// the job's file exists, and the harness finds whatever is left there).
 INSTANTIATE_TEST_SUITE_P(
-    Cli, FullDiskTable,
+    Cli, PrintCutShortTable,
     testing::Values(CliCase{.name = "lpr_pdf_beyond_the_file_size_limit",
                             .line = "lpr -P PDF many",
                             .files = {{"many", ManyLines()}},
@@ -74,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedErr = "vesk: Can't print many\n",
                             .ini = "[Printer PDF]\nFolder={work}/pdf\n",
                             .expectedTree = std::vector<std::string>{"many", "pdf/"},
-                            .fileSizeLimitBlocks = 16}),
+                            .fileSizeLimitBlocks = 16},
+                    CliCase{.name = "lpr_pdf_ended_by_a_signal",
+                            .line = "lpr -P PDF many",
+                            .files = {{"many", ManyLines() + ManyLines() + ManyLines()}},
+                            .expectedStatus = 130,
+                            .ini = "[Printer PDF]\nFolder={tmpdir}\n",
+                            .signal = 2}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
 } // namespace
