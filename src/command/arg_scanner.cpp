@@ -1,6 +1,7 @@
 #include "command/arg_scanner.h"
 
 #include "command/dir_lister.h"
+#include "platform/temp_dir.h"
 
 #include <algorithm>
 #include <array>
@@ -215,6 +216,14 @@ bool ArgScanner::Fail(int code, std::size_t start) {
     return false;
 }
 
+// The executor quotes the name of a pipe or clipboard file of its own when
+// the temporary folder's name holds a space or a quote; a quoted name typed
+// after a redirection is still refused.
+bool ArgScanner::IsRunTemporaryFile(const std::string& token) const {
+    bool quotesKept = m_keepQuotes && token.size() >= 2 && IsQuote(token.front());
+    return IsTemporaryPath(quotesKept ? token.substr(1, token.size() - 2) : token);
+}
+
 bool ArgScanner::Validate() {
     m_errorCode = 0;
     bool inputSeen = false;
@@ -249,7 +258,8 @@ bool ArgScanner::Validate() {
             }
             position = start + 1;
             if (NextRawToken() != nullptr &&
-                (PassesOptionTest(m_token) || IsOperator(m_token) || m_quoted))
+                (PassesOptionTest(m_token) || IsOperator(m_token) ||
+                 (m_quoted && !IsRunTemporaryFile(m_token))))
                 return Fail(6, position);
         }
         position = m_cursor;

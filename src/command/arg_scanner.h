@@ -101,6 +101,7 @@ class ArgScanner {
     // Reads a quoted token from its opening quote.
     const char* ReadQuoted(char quote);
     bool Fail(int code, std::size_t start);
+    bool IsRunTemporaryFile(const std::string& token) const;
 
     std::string m_text;
     std::size_t m_cursor = 0;

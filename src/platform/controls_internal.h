@@ -23,6 +23,8 @@ void ClickButton(Window* button);
 const std::string& ControlText(const Window* window);
 // Shows or drops the default-button look of a push button.
 void SetDefaultLook(Window* button, bool isDefault);
+// Whether a list box shows each of its rows whole (see TestListShowsWholeRows).
+bool ListShowsWholeRows(const Window* window);
 // The text a static shows in a width (see SS_PATHELLIPSIS).
 QString StaticShownText(const Window& control, const QFontMetrics& metrics, int width);
 

@@ -511,6 +511,10 @@ BOOL IsDialogMessage(HWND hwnd, MSG* msg) {
         return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN:
+        if (IsSystemMenuKey(msg->wParam)) {
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return TRUE;
+        }
         if (HandleDialogKey(dialog, *msg))
             return TRUE;
         break;

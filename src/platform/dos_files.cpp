@@ -59,7 +59,53 @@ FilePtr OpenTemporaryFile(const std::string& path, const char* mode) {
     return file;
 }
 
+// The absolute host path of the file a typed name leads to, links followed.
+std::optional<std::string> LinkedFile(std::string_view name) {
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(HostPath(name).c_str(), nullptr),
+                                                     &std::free);
+    if (!real)
+        return std::nullopt;
+    return std::string(real.get());
+}
+
 } // namespace
+
+std::optional<std::string> DosCreateReplacement(std::string_view name) {
+    std::optional<std::string> file = LinkedFile(name);
+    if (!file)
+        return std::nullopt;
+    std::string replacement = file->substr(0, file->rfind('/') + 1) + ".~vesk-XXXXXX";
+    int fd = mkostemp(replacement.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    close(fd);
+    NoteTemporaryPath(replacement);
+    return replacement;
+}
+
+bool DosReplaceFile(std::string_view replacement, std::string_view name) {
+    std::optional<std::string> file = LinkedFile(name);
+    struct stat info {};
+    if (!file || stat(file->c_str(), &info) != 0)
+        return false;
+    std::string from = HostPath(replacement);
+    // The new text is on the disk before it takes the old one's place.
+    int fd = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = fsync(fd) == 0;
+    close(fd);
+    if (!synced)
+        return false;
+    // The owner first, as a change of owner clears the set-id bits; only root
+    // may give a file to another owner, and the file keeps its mode anyway.
+    if (chown(from.c_str(), info.st_uid, info.st_gid) != 0 && errno != EPERM)
+        return false;
+    if (chmod(from.c_str(), info.st_mode & 07777) != 0 || rename(from.c_str(), file->c_str()) != 0)
+        return false;
+    ForgetTemporaryPath(from);
+    return true;
+}
 
 bool DosWriteThrough(std::FILE* stream, std::string_view bytes) {
     if (std::fflush(stream) != 0)

@@ -63,6 +63,17 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // made is opened without following links.
 FilePtr DosOpenFile(std::string_view name, const char* mode);
 
+// A new, empty file that is to take the place of an existing one once it is
+// whole (so that the old one keeps every byte until then): made beside the
+// file the name leads to (links followed), with a hidden name, and removed by
+// a signal that ends the run. Answers its name; none (errno set) when the
+// named file does not exist or nothing can be made beside it.
+std::optional<std::string> DosCreateReplacement(std::string_view name);
+// Puts a replacement in the place of the file the name leads to, with that
+// file's owner and permission bits (a link stays a link). False, errno set,
+// when it cannot; the replacement is then still there.
+bool DosReplaceFile(std::string_view replacement, std::string_view name);
+
 // Writes a large piece straight to a stream's file: what the stream holds is
 // flushed first, then every byte goes out with the host's own write calls (no
 // copy through the stream's buffer). False, with errno set, on a write error.

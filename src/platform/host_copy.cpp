@@ -1,9 +1,11 @@
 #include "platform/host_copy.h"
 
 #include "platform/dos_drives.h"
+#include "platform/temp_dir.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +33,18 @@ HostKind HostTargetKind(std::string_view name) {
 }
 
 RawFile::~RawFile() {
+    Finished();
     if (m_fd >= 0)
         close(m_fd);
+}
+
+// The file is no longer the copy's to remove: closed, or given up (its
+// owner removes it or keeps it).
+void RawFile::Finished() {
+    if (m_unfinished.empty())
+        return;
+    ForgetTemporaryPath(m_unfinished);
+    m_unfinished.clear();
 }
 
 bool RawFile::Fail() {
@@ -72,16 +84,19 @@ bool RawFile::OpenForReading(std::string_view name) {
 
 bool RawFile::OpenForWriting(std::string_view name, const RawFile& source) {
     std::string path = HostPath(name);
-    if (Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777))
-        return true;
-    if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
-        return false;
-    if ((m_mode & S_IWUSR) == 0) {
-        close(m_fd);
-        m_fd = -1;
-        m_error = EACCES;
-        return false;
+    if (!Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777)) {
+        if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
+            return false;
+        if ((m_mode & S_IWUSR) == 0) {
+            close(m_fd);
+            m_fd = -1;
+            m_error = EACCES;
+            return false;
+        }
     }
+    std::error_code ignored;
+    m_unfinished = std::filesystem::absolute(path, ignored).string();
+    NoteTemporaryPath(m_unfinished);
     return true;
 }
 
@@ -123,7 +138,22 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
+// A hole of a sparse source is passed over in both files (a hole at the end
+// gives the copy its length), so the copy takes no more disk than the source.
 std::int64_t RawFile::CopyInHost(RawFile& source, std::size_t size) {
+    off_t at = lseek(source.m_fd, 0, SEEK_CUR);
+    off_t data = lseek(source.m_fd, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO && at >= 0 && static_cast<std::uint64_t>(at) < source.m_size)
+        data = static_cast<off_t>(source.m_size); // only a hole is left
+    if (at >= 0 && data > at) {
+        off_t end = lseek(m_fd, data - at, SEEK_CUR);
+        if (end >= 0 && ftruncate(m_fd, end) == 0 && lseek(source.m_fd, data, SEEK_SET) == data)
+            return data - at;
+    }
+    // The host cannot tell holes here, or moving past one failed: the bytes
+    // are copied from where the source stood.
+    if (at >= 0 && (lseek(source.m_fd, at, SEEK_SET) != at))
+        return 0;
     ssize_t count = copy_file_range(source.m_fd, nullptr, m_fd, nullptr, size, 0);
     return count > 0 ? count : 0;
 }
@@ -144,6 +174,7 @@ bool RawFile::Sync() {
 }
 
 bool RawFile::Close() {
+    Finished();
     int fd = m_fd;
     m_fd = -1;
     return close(fd) == 0 || Fail();

@@ -32,7 +32,8 @@ class RawFile {
     // source's permission bits. An existing read-only file is refused, as DOS
     // refused it, and so is anything but a regular file (OtherKind()) and a
     // symbolic link (a failed copy could not remove what it wrote at the far
-    // end of one).
+    // end of one). Until it is closed the file is unfinished: a signal that
+    // ends the run removes it.
     bool OpenForWriting(std::string_view name, const RawFile& source);
     bool OtherKind() const { return m_otherKind; }
     // True when both are the same file (device and inode).
@@ -61,9 +62,11 @@ class RawFile {
   private:
     bool Open(const std::string& path, int flags, unsigned mode);
     bool Fail();
+    void Finished();
 
     int m_fd = -1;
     int m_error = 0;
+    std::string m_unfinished; // the absolute path a signal removes
     bool m_otherKind = false;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;

@@ -121,6 +121,11 @@ void HostWidget::resizeEvent(QResizeEvent*) {
     Window* window = Find(m_hwnd);
     if (window == nullptr)
         return;
+    // A window manager that maximises past the window's own limit is held to it.
+    if (isWindow() && size() != size().boundedTo(maximumSize())) {
+        resize(size().boundedTo(maximumSize()));
+        return;
+    }
     if (m_roles & Frame)
         LayoutFrame(window);
     if (m_roles & Client)

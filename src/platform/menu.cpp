@@ -1,6 +1,7 @@
 // System menus: the window commands (restore, minimise, maximise, close) plus
 // what the program appends, shown on Alt+Space or a right click on a window.
 #include "platform/resources.h"
+#include "platform/testing.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -31,6 +32,38 @@ Menu::Item* FindItem(Menu* menu, UINT id) {
     return nullptr;
 }
 
+// Whether an item of the system menu applies to the window as it is now: no
+// Restore on a window in its normal state, no Maximize on a maximised one,
+// nor on a window without the box for it.
+bool Applies(const Window* window, const Menu::Item& item) {
+    if (item.flags & MF_SEPARATOR)
+        return true;
+    const QWidget* frame = window->frame;
+    switch (item.id) {
+    case SC_RESTORE:
+        return frame->isMaximized() || frame->isMinimized();
+    case SC_MINIMIZE:
+        return (window->style & WS_MINIMIZEBOX) && !frame->isMinimized();
+    case SC_MAXIMIZE:
+        return (window->style & WS_MAXIMIZEBOX) && !frame->isMaximized();
+    default:
+        return true;
+    }
+}
+
+// The command of the n-th item shown, separators not counted.
+UINT IdOfShown(const std::vector<const Menu::Item*>& items, int n) {
+    for (const Menu::Item* item : items)
+        if (!(item->flags & MF_SEPARATOR) && n-- == 0)
+            return item->id;
+    return 0;
+}
+
+std::function<int(const std::vector<std::string>&)>& MenuHook() {
+    static std::function<int(const std::vector<std::string>&)> hook;
+    return hook;
+}
+
 } // namespace
 
 bool IsSystemCloseEnabled(const Window* window) {
@@ -40,18 +73,36 @@ bool IsSystemCloseEnabled(const Window* window) {
     return close == nullptr || !(close->flags & (MF_GRAYED | MF_DISABLED));
 }
 
+bool IsSystemMenuKey(WPARAM virtualKey) {
+    return virtualKey == VK_APPS || (virtualKey == VK_F10 && GetKeyState(VK_SHIFT) < 0);
+}
+
 void ShowSystemMenu(Window* window, const QPoint& at) {
     if (!(window->style & WS_SYSMENU) || window->frame == nullptr)
         return;
     HMENU handle = GetSystemMenu(window->handle, FALSE);
-    Menu* menu = MenuOf(handle);
+    std::vector<const Menu::Item*> items;
+    for (const Menu::Item& item : MenuOf(handle)->items)
+        if (Applies(window, item))
+            items.push_back(&item);
+    HWND hwnd = window->handle;
+    if (MenuHook()) {
+        std::vector<std::string> texts;
+        for (const Menu::Item* item : items)
+            if (!(item->flags & MF_SEPARATOR))
+                texts.push_back(item->text);
+        int chosen = MenuHook()(texts);
+        if (chosen >= 0 && chosen < static_cast<int>(texts.size()))
+            PostMessage(hwnd, WM_SYSCOMMAND, IdOfShown(items, chosen), 0);
+        return;
+    }
     QMenu popup(window->frame);
-    for (const Menu::Item& item : menu->items) {
-        if (item.flags & MF_SEPARATOR) {
+    for (const Menu::Item* item : items) {
+        if (item->flags & MF_SEPARATOR) {
             popup.addSeparator();
             continue;
         }
-        QString text = QString::fromUtf8(item.text);
+        QString text = QString::fromUtf8(item->text);
         QString shortcut;
         if (qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
             shortcut = text.mid(tab + 1);
@@ -60,11 +111,10 @@ void ShowSystemMenu(Window* window, const QPoint& at) {
         QAction* action = popup.addAction(text);
         action->setShortcut(QKeySequence(shortcut));
         action->setShortcutVisibleInContextMenu(true);
-        action->setData(item.id);
-        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        action->setData(item->id);
+        action->setEnabled(!(item->flags & (MF_GRAYED | MF_DISABLED)));
     }
     QPoint where = at.isNull() ? window->frame->mapToGlobal(QPoint(0, 0)) : at;
-    HWND hwnd = window->handle;
     if (QAction* chosen = popup.exec(where))
         PostMessage(hwnd, WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
@@ -72,6 +122,10 @@ void ShowSystemMenu(Window* window, const QPoint& at) {
 } // namespace layer
 
 using namespace layer;
+
+void SetMenuHook(std::function<int(const std::vector<std::string>&)> hook) {
+    MenuHook() = std::move(hook);
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     Window* window = Find(hwnd);

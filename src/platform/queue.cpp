@@ -10,6 +10,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <array>
 #include <chrono>
@@ -111,6 +112,8 @@ WPARAM VirtualKey(const QKeyEvent& event) {
         return VK_INSERT;
     case Qt::Key_Delete:
         return VK_DELETE;
+    case Qt::Key_Menu:
+        return VK_APPS;
     default:
         return 0;
     }
@@ -153,6 +156,11 @@ class InputRouter : public QObject {
             Window* window = FindWidgetWindow(watched);
             return window != nullptr && !EnabledChain(window);
         }
+        case QEvent::ContextMenu:
+            // The Menu key opens the system menu (see IsSystemMenuKey), not a
+            // control's own menu.
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+                   FindWidgetWindow(watched) != nullptr;
         case QEvent::FocusIn:
             if (Window* window = FindWidgetWindow(watched))
                 MoveFocus(window->handle);

@@ -85,7 +85,7 @@ void PlaceTopLevel(Window* window, int x, int y, int width, int height) {
         y = screen.y() + 40 + 24 * cascade;
         cascade = (cascade + 1) % 8;
     }
-    frame->move(x, y);
+    PlaceFrame(window, QPoint(x, y));
     frame->resize(width, height);
 }
 

@@ -68,6 +68,8 @@ int QtKey(WPARAM vk) {
         return Qt::Key_Insert;
     case VK_DELETE:
         return Qt::Key_Delete;
+    case VK_APPS:
+        return Qt::Key_Menu;
     default:
         return Qt::Key_unknown;
     }
@@ -218,6 +220,7 @@ void TestResetLayer() {
     ForgetProgramClasses();
     DiscardMessages();
     SetMessageBoxHook(nullptr);
+    SetMenuHook(nullptr);
     TestLetProcessClipboardServe(false);
 }
 
@@ -275,6 +278,10 @@ unsigned TestPixel(HWND hwnd, int x, int y) {
         return 0;
     QImage image = window->client->grab(QRect(x, y, 1, 1)).toImage();
     return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
+}
+
+bool TestListShowsWholeRows(HWND list) {
+    return ListShowsWholeRows(Find(list));
 }
 
 std::string TestStaticText(HWND control) {

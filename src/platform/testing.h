@@ -19,6 +19,10 @@ struct MessageBoxCall {
 
 // While a hook is set, MessageBox shows nothing and returns the hook's answer.
 void SetMessageBoxHook(std::function<int(const MessageBoxCall&)> hook);
+// While a hook is set, the system menu shows nothing: the hook gets the texts of
+// the items shown (separators left out) and answers the index of the one
+// chosen, -1 for none.
+void SetMenuHook(std::function<int(const std::vector<std::string>&)> hook);
 // Lets the process's own clipboard stand in for the host's on the offscreen
 // platform (see HostClipboardAvailable).
 void TestLetProcessClipboardServe(bool on);
@@ -56,6 +60,9 @@ bool TestHasOwnIcon(HWND hwnd);
 unsigned TestPixel(HWND hwnd, int x, int y);
 // The text a static control shows as drawn (a long path cut at its beginning).
 std::string TestStaticText(HWND control);
+// Whether a list box shows every row whole: a whole number of rows high, and
+// each entry, its TABs expanded, inside the list's width.
+bool TestListShowsWholeRows(HWND list);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
 

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -42,7 +43,16 @@ ScrollBarState* BarOf(Window* window, int bar) {
     return nullptr;
 }
 
-// The window may keep itself from being dragged larger than a size of its own.
+// A top-level window's frame on the screen, as the window manager last told it.
+QRect FrameRect(const QWidget* frame) {
+    QRect rect = frame->geometry();
+    if (QWindow* host = frame->windowHandle())
+        rect = rect.marginsAdded(host->frameMargins());
+    return rect;
+}
+
+// The window may keep itself from growing beyond a size of its own, whether
+// its border is dragged or the window manager maximises it.
 void ApplyTrackingLimit(Window* window) {
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     MINMAXINFO info;
@@ -51,31 +61,67 @@ void ApplyTrackingLimit(Window* window) {
     info.ptMaxTrackSize = {screen.width(), screen.height()};
     CallProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     if (info.ptMaxTrackSize.x < screen.width() || info.ptMaxTrackSize.y < screen.height()) {
-        QSize extra = window->frame->frameGeometry().size() - window->frame->size();
+        QSize extra = FrameRect(window->frame).size() - window->frame->size();
         window->frame->setMaximumSize(std::max(1, info.ptMaxTrackSize.x - extra.width()),
                                       std::max(1, info.ptMaxTrackSize.y - extra.height()));
     }
 }
 
-// Maximising asks the window for its limits, as the program may keep it from
-// growing (the command bar only centres itself).
-void Maximize(Window* window) {
-    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    MINMAXINFO info;
-    info.ptMaxSize = {screen.width(), screen.height()};
-    info.ptMaxPosition = {screen.x(), screen.y()};
-    info.ptMaxTrackSize = {screen.width(), screen.height()};
-    CallProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if (info.ptMaxSize.x >= screen.width() && info.ptMaxSize.y >= screen.height()) {
-        window->frame->showMaximized();
+// Moves a top-level window's frame to where the program asked, once the window
+// manager has framed it: the frame's size is known only then.
+void ApplyWantedFramePos(Window* window) {
+    if (!window->wantedFramePos || window->frame == nullptr)
         return;
+    QWidget* frame = window->frame;
+    QPoint wanted = *window->wantedFramePos;
+    window->wantedFramePos.reset();
+    QPoint client = wanted + frame->geometry().topLeft() - FrameRect(frame).topLeft();
+    if (frame->geometry().topLeft() != client)
+        frame->setGeometry(QRect(client, frame->size()));
+}
+
+// Waits for the first exposure of a shown top-level window that was placed
+// while hidden: by then the window manager has put its frame around it.
+class FramePlacer : public QObject {
+  public:
+    FramePlacer(HWND hwnd, QWindow* host) : QObject(host), m_hwnd(hwnd) {
+        host->installEventFilter(this);
     }
-    window->frame->showNormal();
-    MoveWindow(window->handle, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
-               info.ptMaxSize.y, TRUE);
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (Window* window = Find(m_hwnd))
+                ApplyWantedFramePos(window);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    HWND m_hwnd;
+};
+
+void PlaceFrameWhenFramed(Window* window) {
+    QWindow* host = window->frame->windowHandle();
+    if (!window->wantedFramePos || host == nullptr)
+        return;
+    if (window->frame->isMaximized() || window->frame->isMinimized())
+        window->wantedFramePos.reset();
+    else if (host->isExposed())
+        ApplyWantedFramePos(window);
+    else
+        new FramePlacer(window->handle, host);
 }
 
 } // namespace
+
+void layer::PlaceFrame(Window* window, QPoint topLeft) {
+    window->frame->move(topLeft);
+    if (!window->IsTopLevel())
+        return;
+    if (!window->frame->isVisible() || window->wantedFramePos)
+        window->wantedFramePos = topLeft;
+}
 
 int layer::CopyText(const std::string& text, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0)
@@ -266,6 +312,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         return FALSE;
     QWidget* frame = window->frame;
     BOOL wasVisible = frame->isVisibleTo(frame->parentWidget()) ? TRUE : FALSE;
+    if (window->IsTopLevel() && !wasVisible)
+        ApplyTrackingLimit(window);
     switch (command) {
     case SW_HIDE:
         frame->hide();
@@ -276,7 +324,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         window->IsTopLevel() ? frame->showMinimized() : frame->show();
         break;
     case SW_SHOWMAXIMIZED:
-        window->IsTopLevel() ? Maximize(window) : frame->show();
+        // The window manager maximises the window within the tracking limit
+        // the window asked for, and places it.
+        window->IsTopLevel() ? frame->showMaximized() : frame->show();
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
@@ -289,7 +339,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         break;
     }
     if (window->IsTopLevel() && !wasVisible)
-        ApplyTrackingLimit(window);
+        PlaceFrameWhenFramed(window);
     if (window->IsTopLevel() && frame->isVisible() && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWNA && command != SW_SHOWMINNOACTIVE) {
         frame->raise();
@@ -404,10 +454,14 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     if (window == nullptr || window->frame == nullptr)
         return FALSE;
     QWidget* frame = window->frame;
-    if (window->IsTopLevel())
-        *rect = ToRECT(frame->frameGeometry());
-    else
+    if (window->IsTopLevel()) {
+        QRect frameRect = FrameRect(frame);
+        if (window->wantedFramePos)
+            frameRect.moveTopLeft(*window->wantedFramePos);
+        *rect = ToRECT(frameRect);
+    } else {
         *rect = ToRECT(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
+    }
     return TRUE;
 }
 
@@ -429,11 +483,11 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
         return FALSE;
     QWidget* frame = window->frame;
     if (!(flags & SWP_NOMOVE))
-        frame->move(x, y);
+        PlaceFrame(window, QPoint(x, y));
     if (!(flags & SWP_NOSIZE)) {
         // A top-level window's size includes the frame the window manager adds.
         QSize extra =
-            window->IsTopLevel() ? frame->frameGeometry().size() - frame->size() : QSize(0, 0);
+            window->IsTopLevel() ? FrameRect(frame).size() - frame->size() : QSize(0, 0);
         QSize size(std::max(0, width - extra.width()), std::max(0, height - extra.height()));
         // A window without a sizing border keeps the size the program gives it.
         if (window->IsTopLevel() && !(window->style & WS_THICKFRAME))
@@ -595,6 +649,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
         }
+    case WM_KEYDOWN:
+        if (IsSystemMenuKey(wParam))
+            PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4)
             PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class Window {
     ScrollBarState hscroll;
     ScrollBarState vscroll;
     QRegion invalid; // what InvalidateRect and ScrollWindow asked to repaint
+    // A top-level window placed before the window manager framed it: where its
+    // frame goes once framed (until then the host cannot place by the frame).
+    std::optional<QPoint> wantedFramePos;
 
     bool IsTopLevel() const { return (style & WS_CHILD) == 0; }
 };
@@ -177,10 +181,15 @@ void SendSize(Window* window);
 // A window made after its class was given an icon shows that icon too.
 void ShowClassIcon(Window* window);
 void LayoutFrame(Window* window);
+// Moves a window; a top-level window is placed by its frame's top-left corner.
+void PlaceFrame(Window* window, QPoint topLeft);
 void ScrollBarAction(Window* window, int bar, WPARAM code, int pos);
 
 // Shows the window's system menu at a screen position (or under the caption).
 void ShowSystemMenu(Window* window, const QPoint& at);
+// The keys that open the system menu besides Alt+Space, which window managers
+// tend to keep for their own menu: the Menu key and Shift+F10.
+bool IsSystemMenuKey(WPARAM virtualKey);
 bool IsSystemCloseEnabled(const Window* window);
 
 } // namespace layer

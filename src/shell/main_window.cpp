@@ -1,11 +1,9 @@
 // The command bar.
 #include "shell/main_window.h"
 
-#include "command/arg_scanner.h"
 #include "command/control_ids.h"
 #include "command/dialog_support.h"
 #include "command/executor.h"
-#include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
@@ -14,10 +12,10 @@
 #include "platform/dlg_dir.h"
 #include "platform/dos_drives.h"
 #include "platform/gdi.h"
-#include "platform/program.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "shell/command_bar_state.h"
 #include "shell/preferences.h"
 
 #include <memory>
@@ -45,31 +43,6 @@ constexpr UINT kAbout = 1300;
 constexpr UINT kPreferences = 1380;
 constexpr UINT kFileListAttributes = DDL_DIRECTORY | DDL_DRIVES;
 
-struct Shell {
-    HINSTANCE instance = nullptr;
-    HWND main = nullptr;
-    WindowStyle style = WindowStyle::Standard;
-    HACCEL accelerators = nullptr;
-    LONG_PTR oldIcon = 0;
-    std::string currentDirectory; // the directory the file list shows
-    HWND commandBox = nullptr;
-    bool fromHistory = false; // the box holds a history line, unchanged
-    bool invalid = false;     // the last check found an error
-    bool listHasFocus = false;
-    RECT windowRect;
-    bool startedWithCommandLine = false;
-    std::string commandLine;
-    bool permanentHistory = false;
-    std::unique_ptr<WStdIO> output;
-    void (*writeOutput)(const char*, std::size_t) = nullptr;
-    std::FILE* outputStream = nullptr;
-};
-
-Shell& S() {
-    static Shell shell;
-    return shell;
-}
-
 const char* ResourceOf(WindowStyle style) {
     switch (style) {
     case WindowStyle::Small:
@@ -79,12 +52,6 @@ const char* ResourceOf(WindowStyle style) {
     default:
         return "VeskStd";
     }
-}
-
-// The command box is the one place the line being built is kept: every
-// addition reads it afresh, so nothing typed or cleared is ever out of date.
-void SetCommandText(const std::string& text) {
-    SetWindowText(S().commandBox, text.c_str());
 }
 
 void ListFiles(HWND main, const std::string& directory) {
@@ -105,11 +72,6 @@ void ReadCurrentDirectory() {
 void RefreshFileList(HWND main) {
     if (S().style == WindowStyle::Standard && !S().startedWithCommandLine)
         ListFiles(main, S().currentDirectory);
-}
-
-void SelectInBox(std::size_t start, std::size_t end) {
-    SendMessage(S().commandBox, CB_SETEDITSEL, 0,
-                MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
 }
 
 void PlaceCommandLineBar(HWND hwnd) {
@@ -168,8 +130,14 @@ void CreateOutputWindow(HWND hwnd) {
     SetMainOutputWindow(S().output.get());
 }
 
+// The descriptions begin at a tab stop just past the longest utility name, so
+// that they show whole in the list.
+constexpr int kDescriptionStop = 24; // dialog units
+
 void FillUtilityList(HWND hwnd) {
     HWND list = GetDlgItem(hwnd, kUtilityList);
+    int stop = kDescriptionStop;
+    SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
     SendMessage(list, WM_SETREDRAW, FALSE, 0);
     for (const Utility& utility : UtilityTable()) {
         std::string line = std::string(utility.name) + utility.description;
@@ -479,6 +447,20 @@ void PaintCommandLineFrame(HWND hwnd) {
 
 } // namespace
 
+Shell& S() {
+    static Shell shell;
+    return shell;
+}
+
+void SetCommandText(const std::string& text) {
+    SetWindowText(S().commandBox, text.c_str());
+}
+
+void SelectInBox(std::size_t start, std::size_t end) {
+    SendMessage(S().commandBox, CB_SETEDITSEL, 0,
+                MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, LPCSTR commandLine, int show) {
     Shell& s = S();
     s.instance = instance;
@@ -608,89 +590,6 @@ BOOL VESKPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return FALSE;
     }
-}
-
-bool FindUnknownStage(const std::string& line, bool includingFirst, WordRange& word) {
-    bool malformed = false;
-    std::vector<StageWord> words = StageWords(line, malformed);
-    for (std::size_t i = includingFirst ? 0 : 1; i < words.size(); ++i) {
-        word = WordRange{words[i].start, words[i].end};
-        if (FindUtility(line.substr(word.start, word.end - word.start)) == nullptr)
-            return true;
-    }
-    return false;
-}
-
-void SubmitCommandLine(HWND main) {
-    Shell& s = S();
-    FocusEnd(s.commandBox);
-    std::string text = WindowText(s.commandBox);
-    if (text.empty())
-        return;
-    if (s.invalid) {
-        ShowError(main, "The command line is invalid");
-        return;
-    }
-    WordRange first;
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return;
-    std::size_t end = text.find(' ', start);
-    first = WordRange{start, end == std::string::npos ? text.size() : end};
-    if (FindUtility(text.substr(first.start, first.end - first.start)) == nullptr) {
-        UINT started = WinExec(text.c_str(), SW_SHOWNORMAL);
-        if (started <= 32) {
-            if (started == 0) {
-                ShowError(main, "Not enough memory to execute");
-            } else if (started == 2 || started == 3) {
-                ShowError(main, "Unknown command");
-                SelectInBox(first.start, first.end);
-                s.invalid = true;
-            } else {
-                ShowError(main, "Error executing %s", text.c_str() + first.start);
-            }
-            return;
-        }
-    } else {
-        WordRange unknown;
-        if (FindUnknownStage(text, false, unknown)) {
-            ShowError(main, "Unknown command");
-            SelectInBox(unknown.start, unknown.end);
-            s.invalid = true;
-            return;
-        }
-        SelectInBox(0, 0xFFFF);
-        // The bar takes no input until the whole line has run; the execute
-        // handler gives it back.
-        EnableWindow(main, FALSE);
-        SendMessage(main, kExecuteMessage, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-    if (s.fromHistory) {
-        s.fromHistory = false;
-    } else {
-        LRESULT inserted =
-            SendMessage(s.commandBox, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        if (inserted == CB_ERR || inserted == CB_ERRSPACE) {
-            LRESULT count = SendMessage(s.commandBox, CB_GETCOUNT, 0, 0);
-            SendMessage(s.commandBox, CB_DELETESTRING, static_cast<WPARAM>(count - 1), 0);
-            SendMessage(s.commandBox, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        }
-    }
-    SetCommandText("");
-}
-
-bool CheckCommandLine(HWND main, HWND box) {
-    ArgScanner scanner(WindowText(box));
-    scanner.SetCheckOptions(false);
-    if (scanner.Validate())
-        return true;
-    std::string message;
-    ArgScanner::ErrorRange range;
-    scanner.GetError(message, range);
-    ShowError(main, "%s", message.c_str());
-    SendMessage(box, CB_SETEDITSEL, 0,
-                MAKELONG(static_cast<WORD>(range.start), static_cast<WORD>(range.end)));
-    return false;
 }
 
 void MoveControl(HWND dialog, HWND control, int dx, int dy) {

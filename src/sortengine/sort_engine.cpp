@@ -5,6 +5,7 @@
 #include "sortengine/run_merger.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <new>
 
@@ -313,7 +314,11 @@ void SortEngine::CloseWorkFiles() {
 
 bool SortEngine::Fail() {
     m_stage = Stage::Failed;
+    // The reason stays for the caller's message: removing the work files
+    // sets errno of its own.
+    int reason = errno;
     CloseWorkFiles();
+    errno = reason;
     std::vector<char>().swap(m_bytes);
     std::vector<Slot>().swap(m_slots);
     return false;

@@ -90,10 +90,16 @@ int CdRun(const char* stageText) {
 
 int PwdRun(const char* stageText) {
     FileArgScanner scanner(stageText, "", kPlainFiles);
+    // The directory may have been removed or moved away under the run.
+    std::string directory = DosGetCurrentDirectory();
+    if (directory.empty()) {
+        ShowError(MessageOwner(), "Can't find the current directory");
+        return 0;
+    }
     StageOutput output(scanner.OutputName());
     if (!output.Available())
         return 0;
-    output.Printf("%s\n", DosGetCurrentDirectory().c_str());
+    output.Printf("%s\n", directory.c_str());
     return output.Close() ? 1 : 0;
 }
 

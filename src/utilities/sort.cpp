@@ -32,6 +32,7 @@
 #include "output/wstdio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/dos_files.h"
 #include "platform/profile.h"
 #include "sortengine/sort_engine.h"
 #include "utilities/filter_job.h"
@@ -92,10 +93,11 @@ class SortJob : public FilterJob {
     bool Collect();
     bool AddLines(StageInput& input);
     void EngineFailed();
+    bool SortsOntoAnInput() const;
     bool OpenSortedTo();
     bool Write(std::string_view text) { return m_sortedTo ? m_sortedTo->Write(text) : WriteText(text); }
-    void WriteRecords();
-    int Done();
+    bool WriteRecords();
+    int Done(bool whole = true);
 
     std::string m_text;
     SortEngine m_engine;
@@ -178,12 +180,13 @@ int SortJob::Run() {
     }
     if (!OpenSortedTo())
         return Finish();
-    WriteRecords();
+    bool whole = WriteRecords();
     if (m_engine.Failed()) {
         ShowError(MessageOwner(), "Can't read the sort work files");
         Fail();
+        whole = false;
     }
-    return Done();
+    return Done(whole);
 }
 
 // The engine lost records (its work files could not be written): nothing is
@@ -195,21 +198,39 @@ void SortJob::EngineFailed() {
     Fail();
 }
 
-// Opens the -o file, if one was given, once every input has been read.
+bool SortJob::SortsOntoAnInput() const {
+    const std::vector<std::string>& inputs =
+        InputRedirected() ? std::vector<std::string>{InputName()} : Names();
+    return std::any_of(inputs.begin(), inputs.end(), [this](const std::string& input) {
+        return DosSameRegularFile(m_outputName, input);
+    });
+}
+
+// Opens the -o file, if one was given, once every input has been read. An
+// input named by -o keeps every byte until the sorted text is whole.
 bool SortJob::OpenSortedTo() {
     if (m_outputName.empty())
         return true;
-    m_sortedTo =
-        std::make_unique<StageOutput>(m_outputName.c_str(), "Unable to open output file %s%s");
+    m_sortedTo = std::make_unique<StageOutput>(m_outputName.c_str(),
+                                               "Unable to open output file %s%s",
+                                               SortsOntoAnInput());
     if (m_sortedTo->Available())
         return true;
     Fail();
     return false;
 }
 
-int SortJob::Done() {
-    if (m_sortedTo && !m_sortedTo->Close())
-        Fail();
+// Closes the -o file; one that is not whole (a cancel, lost records) never
+// takes an input's place.
+int SortJob::Done(bool whole) {
+    if (m_sortedTo) {
+        if (whole)
+            m_sortedTo->Close();
+        else
+            m_sortedTo->Discard();
+        if (m_sortedTo->Failed())
+            Fail();
+    }
     return Finish();
 }
 
@@ -260,25 +281,28 @@ bool SortJob::AddLines(StageInput& input) {
 
 // Writes the records in order; with -u only the last of each group that
 // compares equal. A cancel ends the writing (the held-back line still goes).
-void SortJob::WriteRecords() {
+// False when the writing did not reach the end.
+bool SortJob::WriteRecords() {
     Progress()->SetText("Retrieving sorted records...");
     std::string held;
     bool holding = false;
+    bool whole = true;
     while (std::optional<std::string_view> record = m_engine.NextRecord()) {
-        if (Poll())
+        if (Poll()) {
+            whole = false;
             break;
+        }
         if (!m_unique) {
             if (!Write(*record))
-                return;
+                return false;
             continue;
         }
         if (holding && m_engine.CompareRecords(*record, held) != 0 && !Write(held))
-            return;
+            return false;
         held.assign(*record);
         holding = true;
     }
-    if (holding)
-        Write(held);
+    return (!holding || Write(held)) && whole;
 }
 
 // Whether the lines of an input are in order (equal neighbours are); none

@@ -29,16 +29,25 @@ std::string Reason(int error) {
 
 } // namespace
 
-StageOutput::StageOutput(const char* outputName, const char* failureFormat) {
+StageOutput::StageOutput(const char* outputName, const char* failureFormat, bool replace) {
     if (outputName == nullptr) {
         m_window = CurrentOutputWindow();
         return;
     }
     m_name = outputName;
     errno = 0;
-    m_file = DosOpenFile(m_name, "w");
+    if (!replace) {
+        m_file = DosOpenFile(m_name, "w");
+    } else if (DosIsReadOnlyFile(m_name)) {
+        errno = EACCES;
+    } else if (std::optional<std::string> replacement = DosCreateReplacement(m_name)) {
+        m_replacement = *replacement;
+        m_file = DosOpenFile(m_replacement, "w");
+    }
     if (!m_file) {
-        ShowError(MessageOwner(), failureFormat, m_name.c_str(), Reason(errno).c_str());
+        int error = errno;
+        Discard();
+        ShowError(MessageOwner(), failureFormat, m_name.c_str(), Reason(error).c_str());
         m_failed = true;
         return;
     }
@@ -113,7 +122,22 @@ bool StageOutput::Close() {
     errno = 0;
     if (std::fclose(m_file.release()) != 0)
         ReportWriteError();
+    if (!m_replacement.empty() && !m_failed && !StopRequested()) {
+        errno = 0;
+        if (DosReplaceFile(m_replacement, m_name))
+            m_replacement.clear();
+        else
+            ReportWriteError();
+    }
+    Discard();
     return !m_failed;
+}
+
+void StageOutput::Discard() {
+    m_file.reset();
+    if (!m_replacement.empty())
+        DosDeleteFile(m_replacement);
+    m_replacement.clear();
 }
 
 HostCopy StageOutput::CopyInHost(StageInput& input, const std::function<bool()>& goOn) {

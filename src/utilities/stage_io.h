@@ -43,8 +43,13 @@ class StageOutput {
   public:
     // Opens the ">" file (created or emptied) when one is named, else takes the
     // current output window. A file that cannot be created is reported with
-    // failureFormat (the name, then ": reason" or nothing).
-    explicit StageOutput(const char* outputName, const char* failureFormat = "Can't create %s%s");
+    // failureFormat (the name, then ": reason" or nothing). With replace the
+    // named file exists and keeps every byte until Close finds the output
+    // whole: the text goes to a new file beside it that then takes its place
+    // (for an output onto the input it was read from); Discard, a failed
+    // write and a stop leave the old file as it was.
+    explicit StageOutput(const char* outputName, const char* failureFormat = "Can't create %s%s",
+                         bool replace = false);
     StageOutput(const StageOutput&) = delete;
     StageOutput& operator=(const StageOutput&) = delete;
     ~StageOutput();
@@ -64,6 +69,9 @@ class StageOutput {
     // Flushes and closes the file, reporting an error the close brings; answers
     // whether every byte reached its place. Later writes go nowhere.
     bool Close();
+    // Closes the output without keeping it: a replacement never takes the
+    // file's place (a plain file keeps what was written).
+    void Discard();
     bool Failed() const { return m_failed; }
     // Copies the rest of an input that nothing was read from into the output
     // file inside the host, asking goOn between pieces; NotPossible when the
@@ -78,6 +86,7 @@ class StageOutput {
     void ReportWriteError();
 
     std::string m_name;
+    std::string m_replacement; // the file that takes m_name's place, if any
     FilePtr m_file;
     WStdIO* m_window = nullptr;
     bool m_failed = false;

@@ -34,9 +34,15 @@ std::int64_t PresentMinute() {
     return now - ((now % kMinute) + kMinute) % kMinute;
 }
 
+// A name from the list may hold a NUL byte: it names no file (the host would
+// take only the part before the byte), and the message shows the byte.
 void Touch(const std::string& name, std::int64_t time) {
-    if (!HostSetWriteTime(name, time))
-        ShowError(MessageOwner(), "Can't touch %s", name.c_str());
+    if (name.find('\0') == std::string::npos && HostSetWriteTime(name, time))
+        return;
+    std::string shown;
+    for (char c : name)
+        shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    ShowError(MessageOwner(), "Can't touch %s", shown.c_str());
 }
 
 // The names of the list, one a line, without their line ends.

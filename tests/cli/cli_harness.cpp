@@ -190,11 +190,11 @@ void RunCliCase(const CliCase& c) {
     }
     if (c.memoryLimitMiB != 0)
         run = "(ulimit -v " + std::to_string(c.memoryLimitMiB * 1024) + "; " + run + ")";
-    if (c.fileSizeLimitBlocks != 0)
-        run = "(ulimit -f " + std::to_string(c.fileSizeLimitBlocks) + "; " + run + ")";
     WriteFile(scratch.file("out"), "");
-    std::string command =
-        "cd " + ShellQuote(work.path().string()) + " && " + RunCommand(c, run, scratch, tmpdir);
+    std::string limit =
+        c.fileSizeLimit != 0 ? "ulimit -f " + std::to_string(c.fileSizeLimit) + " && " : "";
+    std::string command = "cd " + ShellQuote(work.path().string()) + " && " + limit +
+                          RunCommand(c, run, scratch, tmpdir);
     int shell = std::system(command.c_str());
     ASSERT_NE(shell, -1) << "cannot run the shell";
     ASSERT_TRUE(WIFEXITED(shell)) << "the shell was killed";

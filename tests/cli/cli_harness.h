@@ -56,13 +56,13 @@ struct CliCase {
     // Files extended to a size without writing it (sparse: a 10 GiB file
     // costs no disk), made after the files and before the times.
     std::vector<std::pair<std::string, unsigned long long>> sizes = {};
+    // When set, the run's files may grow to this many blocks of the shell's
+    // `ulimit -f` (512 bytes for /bin/sh); a write beyond fails with EFBIG.
+    unsigned fileSizeLimit = 0;
     // When set, the run's address space is limited to this many MiB (ulimit
     // -v), so that an allocation that cannot be met fails. Such a case is
     // skipped under the address sanitizer, which needs far more.
     unsigned long long memoryLimitMiB = 0;
-    // When set, the files the run writes are limited to this many blocks of
-    // the shell's `ulimit -f` (512 bytes in dash): a write beyond fails.
-    unsigned long long fileSizeLimitBlocks = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedErr = "vesk: Can't print many\n",
                             .ini = "[Printer PDF]\nFolder={work}/pdf\n",
                             .expectedTree = std::vector<std::string>{"many", "pdf/"},
-                            .fileSizeLimitBlocks = 16},
+                            .fileSizeLimit = 16},
                     CliCase{.name = "lpr_pdf_ended_by_a_signal",
                             .line = "lpr -P PDF many",
                             .files = {{"many", ManyLines() + ManyLines() + ManyLines()}},

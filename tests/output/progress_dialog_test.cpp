@@ -110,6 +110,23 @@ TEST_F(ProgressTest, ADraggedDialogComesBackWhereItWasLeft) {
     EXPECT_EQ(rect.top, 123);
 }
 
+// The place is read and saved by the same measure, the frame's corner, so it
+// does not creep from run to run (tests/scripts/progress_position_test.sh
+// checks the same under a real window manager).
+TEST_F(ProgressTest, TheDialogOpensWhereItWasLeftRunAfterRun) {
+    WritePrivateProfileString("Cancel", "Left", "17", "vesk.ini");
+    WritePrivateProfileString("Cancel", "Top", "0", "vesk.ini");
+    for (int run = 0; run < 5; ++run) {
+        CancelDlgProfile progress(m_output, "du", "");
+        RECT rect;
+        GetWindowRect(progress.Dialog(), &rect);
+        EXPECT_EQ(rect.left, 17) << run;
+        EXPECT_EQ(rect.top, 0) << run;
+    }
+    EXPECT_EQ(GetPrivateProfileInt("Cancel", "Left", -1, "vesk.ini"), 17u);
+    EXPECT_EQ(GetPrivateProfileInt("Cancel", "Top", -1, "vesk.ini"), 0u);
+}
+
 TEST_F(ProgressTest, WithMessagesOffThereIsNoDialogButTheChainIsStillDisabled) {
     EnableMessages(false);
     CancelDlgProfile progress(m_output, "cut", "");

@@ -16,6 +16,7 @@
 #include "support/test_env.h"
 #include "utilities/utility_rows.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -265,6 +266,88 @@ TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) 
     Pump();
     EXPECT_NE(opened, "");
     EXPECT_NE(opened.find(nameAt(1)), std::string::npos) << opened;
+}
+
+// Maximising keeps the window as large as it was made (nothing of it is cut
+// off) and the host knows it maximised; Restore brings the old place back.
+TEST_F(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
+    for (WindowStyle style : {WindowStyle::Standard, WindowStyle::Small}) {
+        HWND main = Open(style);
+        RECT before;
+        RECT client;
+        GetWindowRect(main, &before);
+        GetClientRect(main, &client);
+        SendMessage(main, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        Pump();
+        EXPECT_TRUE(IsZoomed(main));
+        RECT zoomed;
+        RECT zoomedClient;
+        GetWindowRect(main, &zoomed);
+        GetClientRect(main, &zoomedClient);
+        EXPECT_EQ(zoomed.right - zoomed.left, before.right - before.left);
+        EXPECT_EQ(zoomed.bottom - zoomed.top, before.bottom - before.top);
+        EXPECT_EQ(zoomedClient.right, client.right);
+        EXPECT_EQ(zoomedClient.bottom, client.bottom);
+        SendMessage(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+        EXPECT_FALSE(IsZoomed(main));
+        RECT after;
+        GetWindowRect(main, &after);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(after.bottom, before.bottom);
+        SendMessage(main, WM_CLOSE, 0, 0);
+        Pump();
+    }
+}
+
+// The Menu key and Shift+F10 open the system menu, which window managers leave
+// to the window (they keep Alt+Space for their own menu); it offers only the
+// window commands that apply, and Preferences opens from it.
+TEST_F(CommandBarTest, TheKeyboardOpensTheSystemMenuWithTheItemsThatApply) {
+    std::vector<std::string> shown;
+    int choose = -1;
+    SetMenuHook([&](const std::vector<std::string>& items) {
+        shown = items;
+        auto it = std::find(items.begin(), items.end(), "&Preferences...");
+        return choose < 0 ? -1 : static_cast<int>(it - items.begin());
+    });
+    for (WindowStyle style : {WindowStyle::Standard, WindowStyle::Small}) {
+        HWND main = Open(style);
+        SetFocus(Box());
+        Key(VK_APPS);
+        Pump();
+        EXPECT_EQ(shown, (std::vector<std::string>{"Mi&nimize", "Ma&ximize", "&Close\tAlt+F4",
+                                                   "&Preferences...", "&About Vesk..."}));
+        ShowWindow(main, SW_SHOWMAXIMIZED);
+        Pump();
+        shown.clear();
+        Key(VK_F10, true);
+        Pump();
+        EXPECT_EQ(shown, (std::vector<std::string>{"&Restore", "Mi&nimize", "&Close\tAlt+F4",
+                                                   "&Preferences...", "&About Vesk..."}));
+        std::string opened;
+        OnNextDialog([&](HWND dialog) {
+            opened = Text(dialog);
+            TestPressKey(VK_ESCAPE);
+        });
+        choose = 1;
+        Key(VK_APPS);
+        Pump();
+        choose = -1;
+        EXPECT_EQ(opened, "Vesk Preferences");
+        SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+        Pump();
+    }
+}
+
+// Each utility's description shows whole beside its name, and neither list
+// cuts a row at its bottom.
+TEST_F(CommandBarTest, TheListsShowWholeRows) {
+    Open();
+    EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kUtilityList)));
+    EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kFileList)));
 }
 
 TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {

@@ -10,6 +10,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/cat.h"
 #include "utilities/head.h"
@@ -21,13 +22,7 @@ namespace {
 
 constexpr int kLinesBox = 510;
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-class TextUtilityDialogs : public testing::Test {
+class TextUtilityDialogs : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WriteFile(m_work.file("a.txt"), "a\n");
@@ -35,15 +30,6 @@ class TextUtilityDialogs : public testing::Test {
         WriteFile(m_work.file("docs/b.txt"), "b\n");
     }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(TextUtilityDialogs, TypingACountInTheParametersShowsItInLines) {

@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/cp_mv.h"
 #include "utilities/file_copy.h"
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CpMv : public testing::Test {
+class CpMv : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WriteFile(m_work.file("a.txt"), "a\n");
@@ -30,15 +31,6 @@ class CpMv : public testing::Test {
         WriteFile(m_work.file("docs/b.txt"), "b\n");
     }
 
-    std::string RunDialog(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 // The copy asks before every block, so a cancel lands inside a big file; what
@@ -67,21 +59,13 @@ TEST_F(CpMv, ThePathInADirectoryTakesTheLastComponent) {
         EXPECT_EQ(PathInDirectory(c.directory, c.name), c.path) << c.directory << " " << c.name;
 }
 
-void Pick(HWND dialog, int listId, const char* entry) {
-    HWND list = GetDlgItem(dialog, listId);
-    int index = static_cast<int>(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                             reinterpret_cast<LPARAM>(entry)));
-    ASSERT_GE(index, 0) << entry;
-    TestDoubleClickListItem(list, index);
-}
-
 void PressOk(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kParametersBox));
     TestPressKey(VK_RETURN);
 }
 
 TEST_F(CpMv, SourcesComeFromTheFromListAndTheTargetFromTheToList) {
-    std::string command = RunDialog("cp", CPDLGPROC, [](HWND dialog) {
+    std::string command = Run("cp", CPDLGPROC, [](HWND dialog) {
         Pick(dialog, kFromList, "a.txt");
         CheckDlgButton(dialog, kFromChangeBox, 0);
         Pick(dialog, kFromList, "[docs]");
@@ -95,7 +79,7 @@ TEST_F(CpMv, SourcesComeFromTheFromListAndTheTargetFromTheToList) {
 
 TEST_F(CpMv, AfterEitherListWanderedNamesCarryTheirListsDirectory) {
     std::string work = fs::canonical(m_work.path()).string();
-    std::string command = RunDialog("mv", MVDLGPROC, [](HWND dialog) {
+    std::string command = Run("mv", MVDLGPROC, [](HWND dialog) {
         Pick(dialog, kToList, "[docs]");
         Pick(dialog, kFromList, "a.txt");
         Pick(dialog, kToList, "b.txt");
@@ -106,7 +90,7 @@ TEST_F(CpMv, AfterEitherListWanderedNamesCarryTheirListsDirectory) {
 }
 
 TEST_F(CpMv, TypedParametersSplitIntoSourcesAndTarget) {
-    std::string command = RunDialog("cp", CPDLGPROC, [](HWND dialog) {
+    std::string command = Run("cp", CPDLGPROC, [](HWND dialog) {
         SetFocus(GetDlgItem(dialog, kParametersBox));
         TestTypeText("x 'y z'");
         TestPumpMessages();
@@ -117,7 +101,7 @@ TEST_F(CpMv, TypedParametersSplitIntoSourcesAndTarget) {
 }
 
 TEST_F(CpMv, CancelReturnsNothing) {
-    std::string command = RunDialog("mv", MVDLGPROC, [](HWND dialog) {
+    std::string command = Run("mv", MVDLGPROC, [](HWND dialog) {
         Pick(dialog, kFromList, "a.txt");
         TestPressKey(VK_ESCAPE);
     });

@@ -10,6 +10,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/cut.h"
 #include "utilities/uniq.h"
@@ -20,38 +21,7 @@
 
 namespace {
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-bool Checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void Click(HWND dialog, int id) {
-    TestClick(GetDlgItem(dialog, id));
-    TestPumpMessages();
-}
-
-// Replaces a box's text by typing, as the user does.
-void Type(HWND dialog, int id, const std::string& text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
-    TestTypeText(text);
-    TestPumpMessages();
-}
-
-void Pick(HWND dialog, int listId, const char* entry) {
-    HWND list = GetDlgItem(dialog, listId);
-    TestDoubleClickListItem(list, static_cast<int>(SendMessage(list, LB_FINDSTRINGEXACT,
-                                                               static_cast<WPARAM>(-1),
-                                                               reinterpret_cast<LPARAM>(entry))));
-    TestPumpMessages();
-}
-
-class CutUniqWcDialogs : public testing::Test {
+class CutUniqWcDialogs : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WriteFile(m_work.file("a.txt"), "a\n");
@@ -60,15 +30,6 @@ class CutUniqWcDialogs : public testing::Test {
         WriteFile(m_work.file("docs/c.txt"), "c\n");
     }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(CutUniqWcDialogs, CutControlsBuildTheOptionsInTheOrderChosen) {
@@ -79,9 +40,9 @@ TEST_F(CutUniqWcDialogs, CutControlsBuildTheOptionsInTheOrderChosen) {
         delimiterEnabledAtStart = IsWindowEnabled(GetDlgItem(dialog, kCutDelimiterBox));
         Click(dialog, kCutFieldsRadio);
         shown.push_back(Text(dialog, kParametersBox));
-        Type(dialog, kCutDelimiterBox, ":");
+        TypeInto(dialog, kCutDelimiterBox, ":");
         Click(dialog, kCutSuppressBox);
-        Type(dialog, kCutFieldNumbers, "2-3");
+        TypeInto(dialog, kCutFieldNumbers, "2-3");
         shown.push_back(Text(dialog, kParametersBox));
         Click(dialog, kCutCharactersRadio);
         delimiterEnabledForCharacters = IsWindowEnabled(GetDlgItem(dialog, kCutDelimiterBox));
@@ -139,8 +100,8 @@ TEST_F(CutUniqWcDialogs, UniqPicksInputAndOutputFromItsTwoLists) {
     std::string docs = std::filesystem::canonical(m_work.path() / "docs").string();
     std::string command = Run("uniq", UNIQDLGPROC, [&](HWND dialog) {
         Click(dialog, kUniqCountBox);
-        Type(dialog, kUniqSkipCharacters, "1");
-        Type(dialog, kUniqSkipFields, "2");
+        TypeInto(dialog, kUniqSkipCharacters, "1");
+        TypeInto(dialog, kUniqSkipFields, "2");
         Pick(dialog, kUniqInputList, "a.txt");
         Pick(dialog, kUniqOutputList, "[docs]");
         Pick(dialog, kUniqOutputList, "c.txt");
@@ -186,7 +147,7 @@ TEST_F(CutUniqWcDialogs, WcBoxesAndOptionsFollowEachOther) {
         shown.push_back(Text(dialog, kParametersBox));
         Click(dialog, kWcWordsBox);
         shown.push_back(Text(dialog, kParametersBox));
-        Type(dialog, kParametersBox, "-wl a.txt");
+        TypeInto(dialog, kParametersBox, "-wl a.txt");
         shown.push_back(std::string(Checked(dialog, kWcCharactersBox) ? "c" : "") +
                         (Checked(dialog, kWcLinesBox) ? "l" : "") +
                         (Checked(dialog, kWcWordsBox) ? "w" : ""));

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/diff.h"
 #include "utilities/sort.h"
@@ -17,26 +18,7 @@
 
 namespace {
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-void Pick(HWND dialog, int listId, const char* entry) {
-    HWND list = GetDlgItem(dialog, listId);
-    auto index = static_cast<int>(SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(entry)));
-    ASSERT_GE(index, 0) << entry;
-    TestDoubleClickListItem(list, index);
-}
-
-void Click(HWND dialog, int id) {
-    TestClick(GetDlgItem(dialog, id));
-    TestPumpMessages();
-}
-
-class CompareSortDialogs : public testing::Test {
+class CompareSortDialogs : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WriteFile(m_work.file("a.txt"), "a\n");
@@ -44,19 +26,10 @@ class CompareSortDialogs : public testing::Test {
         WriteFile(m_work.file("docs/b.txt"), "b\n");
     }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
     std::string Docs() const {
         return std::filesystem::canonical(m_work.path() / "docs").string();
     }
 
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(CompareSortDialogs, DiffBuildsItsLineFromBothListsTheBoxesAndTheSymbol) {

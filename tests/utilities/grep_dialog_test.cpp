@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/file_types.h"
 #include "utilities/grep.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr int kCountBox = 630, kIgnoreCaseBox = 690, kNamesOnlyBox = 720, kNumbersBox = 740;
 constexpr int kSearchStringBox = 1070;
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
 std::vector<std::string> ComboEntries(HWND combo) {
     std::vector<std::string> entries;
     const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
@@ -44,12 +39,7 @@ std::vector<std::string> ComboEntries(HWND combo) {
     return entries;
 }
 
-void Click(HWND dialog, int id) {
-    SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-    TestPumpMessages();
-}
-
-class GrepDialogTest : public testing::Test {
+class GrepDialogTest : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WritePrivateProfileString("FileTypes", nullptr, nullptr, "vesk.ini");
@@ -57,15 +47,8 @@ class GrepDialogTest : public testing::Test {
     }
 
     std::string Run(std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), "grep", nullptr, GREPDLGPROC,
-                   reinterpret_cast<LPARAM>(&command));
-        return command;
+        return UtilityDialogFixture::Run("grep", GREPDLGPROC, std::move(drive));
     }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(GrepDialogTest, TypedParametersCheckTheBoxesAndReturnAsTyped) {

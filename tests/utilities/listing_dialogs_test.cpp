@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/cd_pwd.h"
 #include "utilities/find.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kParameters = 940;
 
-std::string Text(HWND dialog, int id) {
-    char text[1100] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
 int IndexOf(HWND list, const char* entry, UINT findMessage = LB_FINDSTRINGEXACT) {
     return static_cast<int>(
         SendMessage(list, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry)));
@@ -42,19 +37,7 @@ void DoubleClick(HWND dialog, int listId, const char* entry) {
     TestPumpMessages();
 }
 
-void TypeInto(HWND dialog, int id, const std::string& text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
-    TestTypeText(text);
-    TestPumpMessages();
-}
-
-void Click(HWND dialog, int id) {
-    TestClick(GetDlgItem(dialog, id));
-    TestPumpMessages();
-}
-
-class ListingDialogs : public testing::Test {
+class ListingDialogs : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         fs::create_directories(m_work.path() / "docs" / "old");
@@ -64,19 +47,10 @@ class ListingDialogs : public testing::Test {
     }
     void TearDown() override { SetMessageSink(nullptr); }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
     std::string Canonical(const char* name = "") const {
         return fs::canonical(m_work.path() / name).string();
     }
 
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
     std::vector<std::string> m_messages;
 };
 

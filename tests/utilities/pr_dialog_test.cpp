@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/pr.h"
 
@@ -23,32 +24,13 @@ constexpr int kDoubleSpacingBox = 1160;
 constexpr int kLineNumbersBox = 500;
 constexpr int kHeaderTextBox = 940;
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-void Retype(HWND dialog, int id, const std::string& text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
-    TestTypeText(text);
-    TestPumpMessages();
-}
-
-class PrDialog : public testing::Test {
+class PrDialog : public UtilityDialogFixture {
   protected:
     void SetUp() override { WriteFile(m_work.file("a.txt"), "a\n"); }
 
     std::string Run(std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), "pr", nullptr, PRDLGPROC, reinterpret_cast<LPARAM>(&command));
-        return command;
+        return UtilityDialogFixture::Run("pr", PRDLGPROC, std::move(drive));
     }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(PrDialog, ControlsBuildTheOptionsInTheOrderSet) {
@@ -56,7 +38,7 @@ TEST_F(PrDialog, ControlsBuildTheOptionsInTheOrderSet) {
         EXPECT_EQ(Text(dialog, kPageLengthBox), "66");
         EXPECT_EQ(Text(dialog, kStartPageBox), "1");
         TestClick(GetDlgItem(dialog, kLineNumbersBox));
-        Retype(dialog, kPageLengthBox, "60");
+        TypeInto(dialog, kPageLengthBox, "60");
         OnNextDialog([](HWND header) {
             SetFocus(GetDlgItem(header, kHeaderTextBox));
             TestTypeText("a b");
@@ -97,7 +79,7 @@ TEST_F(PrDialog, ParametersSetTheBoxesAndANonNumberBecomesZero) {
         offset = Text(dialog, kOffsetBox);
         start = Text(dialog, kStartPageBox);
         length = Text(dialog, kPageLengthBox);
-        Retype(dialog, kOffsetBox, "x");
+        TypeInto(dialog, kOffsetBox, "x");
         EXPECT_EQ(Text(dialog, kOffsetBox), "0");
         TestPressKey(VK_ESCAPE);
     });

@@ -13,6 +13,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/df.h"
 #include "utilities/du.h"
@@ -43,7 +44,7 @@ std::int64_t WriteTimeOf(const std::string& path) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec);
 }
 
-class FileUtilities : public testing::Test {
+class FileUtilities : public UtilityDialogFixture {
   protected:
     void TearDown() override {
         SetHostTimeForTest(std::nullopt);
@@ -54,15 +55,6 @@ class FileUtilities : public testing::Test {
 
     static std::string IniPath() { return std::string(std::getenv("VESK_HOME")) + "/vesk.ini"; }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
 };
 
 TEST_F(FileUtilities, TouchSetsThePresentMinuteWithNoSeconds) {

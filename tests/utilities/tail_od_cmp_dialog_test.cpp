@@ -10,6 +10,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "support/canceller.h"
+#include "support/dialog_driver.h"
 #include "support/test_env.h"
 #include "utilities/cmp.h"
 #include "utilities/od.h"
@@ -41,44 +42,13 @@ constexpr int kSecondOffset = 1150;
 constexpr int kCmpListBox = 720;
 constexpr int kCmpSilentBox = 790;
 
-std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-bool Checked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) != 0;
-}
-
-// Replaces a box's text by typing, as the user would.
-void TypeInto(HWND dialog, int id, const std::string& text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SendDlgItemMessage(dialog, id, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
-    TestTypeText(text);
-    TestPumpMessages();
-}
-
-void Click(HWND dialog, int id) {
-    TestClick(GetDlgItem(dialog, id));
-    TestPumpMessages();
-}
-
-void Pick(HWND dialog, int listId, const char* entry) {
-    HWND list = GetDlgItem(dialog, listId);
-    TestDoubleClickListItem(list, static_cast<int>(SendMessage(list, LB_FINDSTRINGEXACT,
-                                                               static_cast<WPARAM>(-1),
-                                                               reinterpret_cast<LPARAM>(entry))));
-    TestPumpMessages();
-}
-
 // Presses OK with the Parameters box focused.
 void PressOk(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kParametersBox));
     TestPressKey(VK_RETURN);
 }
 
-class TailOdCmpDialogs : public testing::Test {
+class TailOdCmpDialogs : public UtilityDialogFixture {
   protected:
     void SetUp() override {
         WriteFile(m_work.file("a.txt"), "a\n");
@@ -92,15 +62,6 @@ class TailOdCmpDialogs : public testing::Test {
     }
     void TearDown() override { SetMessageBoxHook(nullptr); }
 
-    std::string Run(const char* name, DLGPROC proc, std::function<void(HWND)> drive) {
-        std::string command;
-        OnNextDialog(std::move(drive));
-        OpenDialog(GetProgramInstance(), name, nullptr, proc, reinterpret_cast<LPARAM>(&command));
-        return command;
-    }
-
-    TempDir m_work;
-    ChangeDir m_into{m_work.path()};
     std::vector<std::string> m_messages;
 };
 
