@@ -86,4 +86,33 @@ INSTANTIATE_TEST_SUITE_P(
                             .signal = 2}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
+class UnreadableInputTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(UnreadableInputTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+// One page of 12 lines holding the line "TEXT\n" under the title T.
+std::string TitledPage(const std::string& text) {
+    return "\n\nPage    1  T" + std::string(53, ' ') + "\n\n\n" + text + "\n" + "\n\n\n\n\n\n";
+}
+
+// A directory opens but cannot be read: it is reported and adds nothing to
+// the output, not even an empty page, while the files around it are formatted.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UnreadableInputTable,
+    testing::Values(CliCase{.name = "pr_gives_a_directory_no_page",
+                            .line = "pr -l 12 -h T a sub b",
+                            .files = {{"a", "A\n"}, {"b", "B\n"}},
+                            .expectedOut = TitledPage("A") + TitledPage("B"),
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't read sub\n",
+                            .dirs = {"sub"}},
+                    CliCase{.name = "pr_gives_a_redirected_directory_no_page",
+                            .line = "pr -l 12 < sub",
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't read sub\n",
+                            .dirs = {"sub"}}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
 } // namespace
