@@ -495,6 +495,11 @@ int Escape(HDC hdc, int escape, int count, LPCSTR inData, void*) {
                                        : std::string());
     case NEWFRAME:
         return EjectPage(*job);
+    case ABORTDOC:
+        if (!job->started)
+            return SP_ERROR;
+        Abort(*job);
+        return 1;
     case ENDDOC:
         return EndDocument(*job);
     default:

@@ -98,7 +98,8 @@ std::string TitledPage(const std::string& text) {
 }
 
 // A directory opens but cannot be read: it is reported and adds nothing to
-// the output, not even an empty page, while the files around it are formatted.
+// the output, not even an empty page or an empty printed document, while the
+// files around it are formatted and printed.
 INSTANTIATE_TEST_SUITE_P(
     Cli, UnreadableInputTable,
     testing::Values(CliCase{.name = "pr_gives_a_directory_no_page",
@@ -108,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedStatus = 1,
                             .expectedErr = "vesk: Can't read sub\n",
                             .dirs = {"sub"}},
+                    CliCase{.name = "lpr_prints_no_document_for_a_directory",
+                            .line = "lpr -P PDF a sub b",
+                            .files = {{"a", "A\n"}, {"b", "B\n"}},
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't read sub\nvesk: Can't print sub\n",
+                            .dirs = {"sub"},
+                            .ini = "[Printer PDF]\nFolder={work}/pdf\n",
+                            .expectedTree =
+                                std::vector<std::string>{"a", "b", "pdf/", "pdf/a.pdf", "pdf/b.pdf", "sub/"}},
                     CliCase{.name = "pr_gives_a_redirected_directory_no_page",
                             .line = "pr -l 12 < sub",
                             .expectedStatus = 1,
