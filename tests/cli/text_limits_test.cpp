@@ -125,4 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
                             .dirs = {"sub"}}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
+class FollowNothingTable : public testing::TestWithParam<CliCase> {};
+
+TEST_P(FollowNothingTable, Runs) {
+    RunCliCase(GetParam());
+}
+
+// tail -f follows named files; with none (none given, or a wildcard that
+// matches nothing) there is nothing to follow and the run ends at once,
+// instead of writing an empty line every two seconds until it is stopped.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FollowNothingTable,
+    // (A run that went on would meet a reader that goes away after one byte.)
+    testing::Values(CliCase{.name = "tail_follow_without_files",
+                            .line = "tail -f",
+                            .stdoutReader = "head -c 1"},
+                    CliCase{.name = "tail_follow_wildcard_without_match",
+                            .line = "tail -f *.log",
+                            .files = {{"a.txt", "a\n"}},
+                            .stdoutReader = "head -c 1"}),
+    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+
 } // namespace
