@@ -61,7 +61,7 @@ std::optional<std::string_view> LineReader::NextLines(std::size_t most, std::siz
 }
 
 std::optional<std::string_view> LineReader::NextBlock() {
-    if (m_begin == m_end && (m_atEnd || !ReadMore()))
+    if (m_outOfMemory || (m_begin == m_end && (m_atEnd || !ReadMore())))
         return std::nullopt;
     std::string_view block(m_buffer.data() + m_begin, m_end - m_begin);
     m_begin = m_scanned = m_end;
