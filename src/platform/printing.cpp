@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <unistd.h>
 #include <vector>
@@ -207,21 +208,26 @@ bool NamePdf(const std::string& temporary, const std::string& target) {
 }
 
 // Qt's PDF writer reports no failed write (a full disk, a file size limit):
-// a file cut short lacks the end mark that closes every PDF it writes.
+// a file cut short lacks the end mark that closes every PDF ("%%EOF", at most
+// a line end after it).
 bool PdfIsWhole(const std::string& path) {
-    static constexpr char kEndMark[] = "%%EOF\n";
-    constexpr std::size_t kLength = sizeof kEndMark - 1;
+    constexpr std::string_view kEndMark = "%%EOF";
+    constexpr std::size_t kTail = 16;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status {};
-    char end[kLength] = {};
-    bool whole = fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kLength) &&
-                 pread(fd, end, kLength, status.st_size - static_cast<off_t>(kLength)) ==
-                     static_cast<ssize_t>(kLength) &&
-                 std::memcmp(end, kEndMark, kLength) == 0;
+    char tail[kTail] = {};
+    ssize_t count = 0;
+    if (fstat(fd, &status) == 0) {
+        off_t from = std::max<off_t>(0, status.st_size - static_cast<off_t>(kTail));
+        count = pread(fd, tail, kTail, from);
+    }
     close(fd);
-    return whole;
+    std::string_view end(tail, count > 0 ? static_cast<std::size_t>(count) : 0);
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r'))
+        end.remove_suffix(1);
+    return end.ends_with(kEndMark);
 }
 
 void DropTemporary(PrintJob& job) {
