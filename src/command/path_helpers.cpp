@@ -46,8 +46,11 @@ const char* DirectoryFullPath(std::string_view name, std::string& result) {
     }
     std::optional<std::string> resolved = DosResolveName(text);
     result = resolved ? *resolved : text;
-    if (!result.empty() && result[0] != '/')
-        result = Join(DosGetCurrentDirectory(), result);
+    // A current directory that was removed under the run is no "/": the name
+    // stays relative, and a listing of it finds nothing.
+    std::string current = DosGetCurrentDirectory();
+    if (!result.empty() && result[0] != '/' && !current.empty())
+        result = Join(current, result);
     return result.c_str();
 }
 

@@ -8,8 +8,9 @@
 #include <string_view>
 
 // The full path of a directory name, as changing to it would make it current.
-// A name that cannot be entered keeps its own form, made absolute, so that a
-// listing of it finds nothing. "x:" stands for the root of drive x. Returns
+// A name that cannot be entered keeps its own form, made absolute (relative
+// when the current directory has been removed), so that a listing of it
+// finds nothing. "x:" stands for the root of drive x. Returns
 // result.c_str().
 const char* DirectoryFullPath(std::string_view name, std::string& result);
 

@@ -138,22 +138,26 @@ bool RawFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
-// A hole of a sparse source is passed over in both files (a hole at the end
-// gives the copy its length), so the copy takes no more disk than the source.
-std::int64_t RawFile::CopyInHost(RawFile& source, std::size_t size) {
+std::int64_t RawFile::SkipHole(RawFile& source) {
     off_t at = lseek(source.m_fd, 0, SEEK_CUR);
+    if (at < 0)
+        return 0;
     off_t data = lseek(source.m_fd, at, SEEK_DATA);
-    if (data < 0 && errno == ENXIO && at >= 0 && static_cast<std::uint64_t>(at) < source.m_size)
+    if (data < 0 && errno == ENXIO && static_cast<std::uint64_t>(at) < source.m_size)
         data = static_cast<off_t>(source.m_size); // only a hole is left
-    if (at >= 0 && data > at) {
+    if (data > at) {
         off_t end = lseek(m_fd, data - at, SEEK_CUR);
         if (end >= 0 && ftruncate(m_fd, end) == 0 && lseek(source.m_fd, data, SEEK_SET) == data)
             return data - at;
+        if (end >= 0)
+            lseek(m_fd, at - data, SEEK_CUR);
     }
-    // The host cannot tell holes here, or moving past one failed: the bytes
-    // are copied from where the source stood.
-    if (at >= 0 && (lseek(source.m_fd, at, SEEK_SET) != at))
-        return 0;
+    // No hole here, or the host cannot tell: both stay where they were.
+    lseek(source.m_fd, at, SEEK_SET);
+    return 0;
+}
+
+std::int64_t RawFile::CopyInHost(RawFile& source, std::size_t size) {
     ssize_t count = copy_file_range(source.m_fd, nullptr, m_fd, nullptr, size, 0);
     return count > 0 ? count : 0;
 }

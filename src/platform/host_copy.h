@@ -52,6 +52,11 @@ class RawFile {
     // files; the caller then goes on with Read and Write, which also meet
     // any real error.
     std::int64_t CopyInHost(RawFile& source, std::size_t size);
+    // Passes over a hole of a sparse source at its position, in both files (a
+    // hole at the end gives this file its length), so that the copy keeps the
+    // hole and takes no disk for it. The length passed over; 0 when there is
+    // no hole there or the host cannot tell.
+    std::int64_t SkipHole(RawFile& source);
     // Gives this file the permission bits (set-id bits aside) and the
     // modification time the source had when it was opened.
     bool TakeModeAndTime(const RawFile& source);

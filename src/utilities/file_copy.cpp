@@ -26,7 +26,8 @@ void ReportWriteError(const std::string& destination, int error) {
 }
 
 // Moves the bytes inside the host while it can, then block by block through
-// a buffer (which also confirms the end and meets any real error).
+// a buffer (which also confirms the end and meets any real error). Holes of a
+// sparse source are passed over either way.
 bool CopyBytes(RawFile& input, RawFile& output, const std::string& source,
                const std::string& destination, const CancelCheck& cancelled) {
     if (!output.Empty()) {
@@ -39,6 +40,7 @@ bool CopyBytes(RawFile& input, RawFile& output, const std::string& source,
     for (;;) {
         if (cancelled())
             return false;
+        moved += static_cast<std::uint64_t>(output.SkipHole(input));
         if (inHost) {
             std::int64_t count = output.CopyInHost(input, kBlockSize);
             moved += static_cast<std::uint64_t>(count);

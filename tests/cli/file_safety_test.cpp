@@ -1,5 +1,5 @@
 // The file utilities where a fault would lose data or report a failure as
-// success, or give the wrong reason: pwd, sort's work files, pipes whose
+// success, or give the wrong reason: pwd and find in a removed directory, sort's work files, pipes whose
 // temporary files lie in a folder with a space or a quote in its name,
 // touch's list.
 #include "cli/cli_harness.h"
@@ -28,6 +28,14 @@ const CliCase kCases[] = {
      .line = "cd d | mv ../d ../e | pwd",
      .expectedStatus = 1,
      .expectedErr = "vesk: Can't find the current directory\n",
+     .dirs = {"d", "e"},
+     .expectedTree = {{"e/", "e/d/"}}},
+    // Nor does a walk from "." there start at "/".
+    {.name = "find_in_a_removed_directory_walks_nothing",
+     .line = "cd d | mv ../d ../e | find . -name *",
+     .expectedOut = "No files found\n",
+     .expectedStatus = 1,
+     .expectedErr = "vesk: FIND:  Cannot read directory .\n",
      .dirs = {"d", "e"},
      .expectedTree = {{"e/", "e/d/"}}},
     // The work files meet the file size limit: the message gives that reason.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -30,7 +32,6 @@ std::uint64_t AllocatedBytes(const std::string& path) {
 TEST(SparseCopy, HolesStayHoles) {
     TempDir dir;
     const std::string source = dir.file("sparse");
-    const std::string copy = dir.file("copy");
     constexpr std::uint64_t kSize = 256ull << 20;
     constexpr std::uint64_t kMiddle = 100ull << 20;
     {
@@ -43,13 +44,22 @@ TEST(SparseCopy, HolesStayHoles) {
     if (AllocatedBytes(source) > (1u << 20))
         GTEST_SKIP() << "this file system keeps no holes";
 
-    ASSERT_TRUE(CopyFileToPath(source, copy, [] { return false; }, false));
-    EXPECT_EQ(fs::file_size(copy), kSize);
-    EXPECT_LT(AllocatedBytes(copy), 8u << 20);
-    EXPECT_EQ(ByteAt(copy, 0), 's');
-    EXPECT_EQ(ByteAt(copy, 5), '\0');
-    EXPECT_EQ(ByteAt(copy, kMiddle + 5), 'e');
-    EXPECT_EQ(ByteAt(copy, kSize - 1), '\0');
+    // Within the file system the host copies; into another one (a memory
+    // file system, when there is one) the bytes pass through the program.
+    std::vector<std::string> copies = {dir.file("copy")};
+    if (fs::is_directory("/dev/shm"))
+        copies.push_back("/dev/shm/vesk-sparse-copy-" + std::to_string(getpid()));
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE(copy);
+        ASSERT_TRUE(CopyFileToPath(source, copy, [] { return false; }, false));
+        EXPECT_EQ(fs::file_size(copy), kSize);
+        EXPECT_LT(AllocatedBytes(copy), 8u << 20);
+        EXPECT_EQ(ByteAt(copy, 0), 's');
+        EXPECT_EQ(ByteAt(copy, 5), '\0');
+        EXPECT_EQ(ByteAt(copy, kMiddle + 5), 'e');
+        EXPECT_EQ(ByteAt(copy, kSize - 1), '\0');
+        fs::remove(copy);
+    }
 }
 
 } // namespace
