@@ -9,6 +9,7 @@
 #include "platform/gdi_internal.h"
 #include "platform/profile.h"
 #include "platform/system.h"
+#include "platform/temp_dir.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <unistd.h>
 #include <vector>
@@ -205,9 +207,34 @@ bool NamePdf(const std::string& temporary, const std::string& target) {
     return false;
 }
 
+// Qt's PDF writer reports no failed write (a full disk, a file size limit):
+// a file cut short lacks the end mark that closes every PDF ("%%EOF", at most
+// a line end after it).
+bool PdfIsWhole(const std::string& path) {
+    constexpr std::string_view kEndMark = "%%EOF";
+    constexpr std::size_t kTail = 16;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char tail[kTail] = {};
+    ssize_t count = 0;
+    if (fstat(fd, &status) == 0) {
+        off_t from = std::max<off_t>(0, status.st_size - static_cast<off_t>(kTail));
+        count = pread(fd, tail, kTail, from);
+    }
+    close(fd);
+    std::string_view end(tail, count > 0 ? static_cast<std::size_t>(count) : 0);
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r'))
+        end.remove_suffix(1);
+    return end.ends_with(kEndMark);
+}
+
 void DropTemporary(PrintJob& job) {
-    if (!job.temporary.empty())
+    if (!job.temporary.empty()) {
         unlink(job.temporary.c_str());
+        ForgetTemporaryPath(job.temporary);
+    }
     job.temporary.clear();
 }
 
@@ -237,6 +264,8 @@ int StartDocument(PrintJob& job, const std::string& document) {
         int fd = mkstemp(pattern.data());
         if (fd < 0)
             return SP_ERROR;
+        // A signal that ends the run removes the unfinished file.
+        NoteTemporaryPath(pattern);
         // The finished file gets the permissions of any new file, not the
         // temporary file's private ones.
         mode_t mask = umask(0);
@@ -281,7 +310,7 @@ int EndDocument(PrintJob& job) {
     layer::SetPainter(job.hdc, nullptr);
     bool printed = job.painter.end() && job.device->printerState() != QPrinter::Error;
     if (job.IsPdf()) {
-        printed = printed && NamePdf(job.temporary, PdfTarget(job));
+        printed = printed && PdfIsWhole(job.temporary) && NamePdf(job.temporary, PdfTarget(job));
         DropTemporary(job);
     }
     return printed ? 1 : SP_ERROR;
@@ -472,6 +501,11 @@ int Escape(HDC hdc, int escape, int count, LPCSTR inData, void*) {
                                        : std::string());
     case NEWFRAME:
         return EjectPage(*job);
+    case ABORTDOC:
+        if (!job->started)
+            return SP_ERROR;
+        Abort(*job);
+        return 1;
     case ENDDOC:
         return EndDocument(*job);
     default:

@@ -26,6 +26,7 @@
 
 // Escapes.
 constexpr int NEWFRAME = 1;
+constexpr int ABORTDOC = 2; // ends the job unprinted; ENDDOC then answers SP_APPABORT
 constexpr int STARTDOC = 10;
 constexpr int ENDDOC = 11;
 // Escape failures.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 LineReader::LineReader(std::FILE* stream) : m_stream(stream), m_buffer(kBlockSize) {
     long position = std::ftell(stream);
@@ -22,7 +23,7 @@ std::optional<std::string_view> LineReader::Next() {
         }
         m_scanned = m_end;
         if (m_atEnd || !ReadMore()) {
-            if (m_begin == m_end)
+            if (m_begin == m_end || m_outOfMemory)
                 return std::nullopt;
             std::string_view line(m_buffer.data() + m_begin, m_end - m_begin);
             m_begin = m_scanned = m_end;
@@ -60,7 +61,7 @@ std::optional<std::string_view> LineReader::NextLines(std::size_t most, std::siz
 }
 
 std::optional<std::string_view> LineReader::NextBlock() {
-    if (m_begin == m_end && (m_atEnd || !ReadMore()))
+    if (m_outOfMemory || (m_begin == m_end && (m_atEnd || !ReadMore())))
         return std::nullopt;
     std::string_view block(m_buffer.data() + m_begin, m_end - m_begin);
     m_begin = m_scanned = m_end;
@@ -76,8 +77,14 @@ bool LineReader::ReadMore() {
     m_bufferOffset += m_begin;
     m_begin = 0;
     m_scanned = m_end = kept;
-    if (m_buffer.size() - kept < kBlockSize)
-        m_buffer.resize(std::max(2 * m_buffer.size(), kept + kBlockSize));
+    if (m_buffer.size() - kept < kBlockSize) {
+        try {
+            m_buffer.resize(std::max(2 * m_buffer.size(), kept + kBlockSize));
+        } catch (const std::bad_alloc&) {
+            m_atEnd = m_failed = m_outOfMemory = true;
+            return false;
+        }
+    }
     m_started = true;
     std::size_t count = std::fread(m_buffer.data() + kept, 1, m_buffer.size() - kept, m_stream);
     m_end += count;

@@ -21,8 +21,8 @@ class LineReader {
 
     explicit LineReader(std::FILE* stream);
 
-    // The next line, valid until the next call; none at the end of the stream
-    // or on a read error (see Failed).
+    // The next line, valid until the next call; none at the end of the stream,
+    // on a read error, or when the line is too long to hold (see Failed).
     std::optional<std::string_view> Next();
     // The bytes not yet handed out, or the next block when none are waiting;
     // valid until the next call; none at the end or on a read error.
@@ -32,6 +32,9 @@ class LineReader {
     // next call; none at the end or on a read error.
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
+    // The failure was a line longer than the memory the reader could get: no
+    // part of that line was handed out.
+    bool OutOfMemory() const { return m_outOfMemory; }
     // Something was read from the stream.
     bool Started() const { return m_started; }
 
@@ -53,5 +56,6 @@ class LineReader {
     std::uint64_t m_origin = 0;       // the stream's position at offset 0
     bool m_atEnd = false;
     bool m_failed = false;
+    bool m_outOfMemory = false;
     bool m_started = false;
 };

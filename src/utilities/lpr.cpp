@@ -116,6 +116,9 @@ class LinePrinter {
             printed = PrintBanner(*banner);
         if (printed)
             printed = PrintPages(input);
+        // An input that could not be read whole is no document to print.
+        if (input.Failed())
+            Escape(m_hdc, ABORTDOC, 0, nullptr, nullptr);
         bool ended = EndJob(owner, m_hdc) > 0;
         if (JobAborted())
             return true;

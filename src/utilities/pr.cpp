@@ -158,23 +158,28 @@ class Paginator {
         long long lines = m_settings.TextLines();
         std::string fileDate = redirected ? "" : FileDate(input.Name());
         for (long long page = 1;; ++page) {
+            // A page's first line is read before its header: a read error
+            // (reported by the input) ends the input where it stands, so an
+            // input that cannot be read gets no page at all.
+            std::optional<std::string_view> line = input.NextLine();
+            if (input.Failed())
+                return true;
             bool written = page >= m_settings.firstPage;
             if (written && m_settings.headers && !WriteHeader(page, input.Name(), redirected, fileDate))
                 return false;
             long long placed = 0;
-            bool ended = false;
-            for (; placed < lines; ++placed) {
-                std::optional<std::string_view> line = input.NextLine();
-                if (!line) {
-                    ended = true;
-                    break;
-                }
+            while (line) {
                 if (!WriteLine(*line, written))
                     return false;
+                if (++placed == lines)
+                    break;
+                line = input.NextLine();
             }
+            if (input.Failed())
+                return true;
             if (written && m_settings.headers && !WriteTrailer(lines - placed))
                 return false;
-            if (ended)
+            if (!line)
                 return true;
         }
     }

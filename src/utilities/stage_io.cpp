@@ -181,7 +181,10 @@ std::unique_ptr<StageInput> StageInput::Open(const std::string& name, const char
 
 void StageInput::CheckEnd() {
     if (m_reader.Failed() && !m_failed) {
-        ShowError(MessageOwner(), "Can't read %s", m_name.c_str());
+        ShowError(MessageOwner(),
+                  m_reader.OutOfMemory() ? "Can't read %s: a line is too long to hold in memory"
+                                         : "Can't read %s",
+                  m_name.c_str());
         m_failed = true;
     }
 }

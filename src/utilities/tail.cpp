@@ -408,7 +408,9 @@ int TailRun(const char* stageText) {
     Stage stage;
     if (!stage.Open(scanner))
         return 0;
-    if (settings->follow && !stage.InputRedirected()) {
+    // Only named files are followed; without any there is nothing to show
+    // again.
+    if (settings->follow && !stage.Names().empty()) {
         FollowFiles(stage, *settings);
         return stage.Finish();
     }

@@ -157,18 +157,24 @@ void RunCliCase(const CliCase& c) {
     SCOPED_TRACE(c.name + ": vesk " + c.line);
     if (!c.clipboard.empty() && !HaveX11Tools())
         GTEST_SKIP() << "xvfb-run and xclip are needed for a clipboard case";
+#ifdef __SANITIZE_ADDRESS__
+    if (c.memoryLimitMiB != 0)
+        GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
     TempDir work("vesk-cli");
     TempDir scratch("vesk-cli-scratch");
     TempDir home("vesk-cli-home");
     TempDir temp("vesk-cli-tmp");
     MakeFixtures(c, work.path());
-    if (!c.ini.empty())
-        WriteFile(home.file("vesk.ini"), ReplaceAll(c.ini, "{work}", work.path().string()));
     fs::path tmpdir = temp.path();
     if (!c.tmpdirName.empty()) {
         tmpdir /= c.tmpdirName;
         fs::create_directory(tmpdir);
     }
+    if (!c.ini.empty())
+        WriteFile(home.file("vesk.ini"),
+                  ReplaceAll(ReplaceAll(c.ini, "{work}", work.path().string()), "{tmpdir}",
+                             tmpdir.string()));
     std::string environment = "VESK_HOME=" + ShellQuote(home.path().string()) +
                               " TMPDIR=" + ShellQuote(tmpdir.string()) + " TZ=UTC ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
@@ -182,6 +188,8 @@ void RunCliCase(const CliCase& c) {
                             "exec " + vesk;
         run = "env -u QT_QPA_PLATFORM xvfb-run -a sh -c " + ShellQuote(inner);
     }
+    if (c.memoryLimitMiB != 0)
+        run = "(ulimit -v " + std::to_string(c.memoryLimitMiB * 1024) + "; " + run + ")";
     WriteFile(scratch.file("out"), "");
     std::string limit =
         c.fileSizeLimit != 0 ? "ulimit -f " + std::to_string(c.fileSizeLimit) + " && " : "";

@@ -6,7 +6,8 @@
 // ini text, the link targets and the pattern, "{work}" stands for the row's
 // working directory (the current directory of the run); in the expected
 // standard error "{tmpdir}" stands for the run's $TMPDIR. The run has TZ=UTC, so
-// file times written in a row and shown by a utility agree.
+// file times written in a row and shown by a utility agree. In the ini text
+// "{tmpdir}" stands for the run's $TMPDIR too.
 #pragma once
 
 #include <optional>
@@ -58,6 +59,10 @@ struct CliCase {
     // When set, the run's files may grow to this many blocks of the shell's
     // `ulimit -f` (512 bytes for /bin/sh); a write beyond fails with EFBIG.
     unsigned fileSizeLimit = 0;
+    // When set, the run's address space is limited to this many MiB (ulimit
+    // -v), so that an allocation that cannot be met fails. Such a case is
+    // skipped under the address sanitizer, which needs far more.
+    unsigned long long memoryLimitMiB = 0;
 };
 
 // Test names carry the case's name; the case itself is not printed.
