@@ -7,17 +7,12 @@ set -eu
 vesk=$1
 command -v Xvfb >/dev/null && command -v xclip >/dev/null || exit 77
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-clipboard.XXXXXX")
-# Xvfb picks a free display and writes its number once it takes connections.
-Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/x_display.sh"
+xvfb=
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "clipboard_keeper_test: $*" >&2; exit 1; }
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" VESK_HOME="$work/home"
+start_display "$work" 640x480x24
+export VESK_HOME="$work/home"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 cd "$work"

@@ -10,17 +10,13 @@ for tool in Xvfb openbox xdotool xwininfo xprop truncate; do
     command -v $tool >/dev/null || exit 77
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-progress.XXXXXX")
-Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/x_display.sh"
+xvfb=
 wm=
 trap 'kill $wm $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "progress_position_test: $*" >&2; exit 1; }
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" VESK_HOME="$work/home"
+start_display "$work" 800x600x24
+export VESK_HOME="$work/home"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 wm=$!
