@@ -1,5 +1,8 @@
 #include "support/canceller.h"
 
+#include "command/executor.h"
+#include "output/messages.h"
+#include "output/wstdio.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -44,4 +47,17 @@ Canceller::~Canceller() {
 void Canceller::Arm(const std::string& caption) {
     Caption() = caption;
     PostMessage(m_window, WM_USER, 0, 0);
+}
+
+TestOutputWindow::TestOutputWindow()
+    : m_window(WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0,
+                              300, 200, nullptr)),
+      m_messagesWere(MessagesEnabled()) {
+    SetMainOutputWindow(m_window.get());
+    EnableMessages(true);
+}
+
+TestOutputWindow::~TestOutputWindow() {
+    EnableMessages(m_messagesWere);
+    SetMainOutputWindow(nullptr);
 }

@@ -6,7 +6,10 @@
 
 #include "platform/win_types.h"
 
+#include <memory>
 #include <string>
+
+class WStdIO;
 
 class Canceller {
   public:
@@ -19,4 +22,19 @@ class Canceller {
 
   private:
     HWND m_window = nullptr;
+};
+
+// The main output window a utility writes to while a test runs it, with
+// messages shown; the window goes and the message setting comes back with the
+// object.
+class TestOutputWindow {
+  public:
+    TestOutputWindow();
+    ~TestOutputWindow();
+    TestOutputWindow(const TestOutputWindow&) = delete;
+    TestOutputWindow& operator=(const TestOutputWindow&) = delete;
+
+  private:
+    std::unique_ptr<WStdIO> m_window;
+    bool m_messagesWere;
 };

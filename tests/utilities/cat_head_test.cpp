@@ -102,16 +102,12 @@ TEST_F(TextUtilityDialogs, CancellingCatStopsTheCopy) {
         lines += "line " + std::to_string(i) + "\n";
     WriteFile(m_work.file("big.txt"), lines);
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    EnableMessages(true);
+    TestOutputWindow output;
     canceller.Arm("cat");
     EXPECT_EQ(CatRun("cat big.txt a.txt  > copy"), 1);
     std::string copied = ReadFile(m_work.file("copy"));
     EXPECT_LT(copied.size(), lines.size());
     EXPECT_EQ(lines.compare(0, copied.size(), copied), 0); // what was written is whole
-    SetMainOutputWindow(nullptr);
 }
 
 } // namespace

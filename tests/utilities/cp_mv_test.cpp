@@ -114,11 +114,7 @@ TEST_F(CpMv, CancelReturnsNothing) {
 TEST_F(CpMv, ACancelStopsCpBeforeASourceAndMvAfterAMove) {
     WriteFile(m_work.file("c.txt"), "c\n");
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    bool messages = MessagesEnabled();
-    EnableMessages(true);
+    TestOutputWindow output;
 
     canceller.Arm("cp");
     EXPECT_EQ(CpRun("cp a.txt c.txt docs"), 1);
@@ -130,9 +126,6 @@ TEST_F(CpMv, ACancelStopsCpBeforeASourceAndMvAfterAMove) {
     EXPECT_FALSE(fs::exists(m_work.path() / "a.txt"));
     EXPECT_EQ(ReadFile(m_work.file("c.txt")), "c\n");
     EXPECT_FALSE(fs::exists(m_work.path() / "docs/c.txt"));
-
-    EnableMessages(messages);
-    SetMainOutputWindow(nullptr);
 }
 
 } // namespace

@@ -160,14 +160,10 @@ TEST_F(CutUniqWcDialogs, WcBoxesAndOptionsFollowEachOther) {
 TEST_F(CutUniqWcDialogs, CancellingUniqLeavesTheLastGroupUnwritten) {
     WriteFile(m_work.file("groups.txt"), "a\na\nb\nb\n");
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    EnableMessages(true);
+    TestOutputWindow output;
     canceller.Arm("uniq");
     EXPECT_EQ(UniqRun("uniq groups.txt out.txt"), 1);
     EXPECT_EQ(ReadFile(m_work.file("out.txt")), "a\n");
-    SetMainOutputWindow(nullptr);
 }
 
 } // namespace

@@ -25,31 +25,23 @@ class DiffSortRuns : public testing::Test {
             m_lines += "line " + std::to_string(2000 - i) + "\n";
         WriteFile(m_work.file("big"), m_lines);
         WriteFile(m_work.file("copy"), m_lines);
-        m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle,
-                                  0, 0, 300, 200, nullptr);
-        SetMainOutputWindow(m_output.get());
         SetMessageSink([this](const std::string& text) { m_messages += text + "\n"; });
     }
     void TearDown() override {
         SetMessageSink(nullptr);
-        SetMainOutputWindow(nullptr);
     }
 
     // Runs a stage while a window cancels the progress dialog of that caption.
     int RunCancelled(const char* caption, int (*run)(const char*), const char* stage) {
         Canceller canceller;
-        const bool messagesWere = MessagesEnabled();
-        EnableMessages(true);
         canceller.Arm(caption);
-        int result = run(stage);
-        EnableMessages(messagesWere);
-        return result;
+        return run(stage);
     }
 
     TempDir m_work;
     ChangeDir m_into{m_work.path()};
     std::string m_lines;
-    std::unique_ptr<WStdIO> m_output;
+    TestOutputWindow m_output;
     std::string m_messages;
 };
 

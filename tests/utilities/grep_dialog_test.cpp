@@ -128,11 +128,7 @@ TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
         lines += "line " + std::to_string(i) + "\n";
     WriteFile(m_work.file("big.txt"), lines);
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    const bool messagesWere = MessagesEnabled();
-    EnableMessages(true);
+    TestOutputWindow output;
     canceller.Arm("grep");
     EXPECT_EQ(GrepRun("grep -h line big.txt a.c > found"), 1);
     const std::string found = ReadFile(m_work.file("found"));
@@ -142,8 +138,6 @@ TEST_F(GrepDialogTest, CancellingStopsTheSearchWithinAFile) {
     for (int i = 0; expected.size() < found.size(); ++i)
         expected += "  line " + std::to_string(i) + "\n";
     EXPECT_EQ(found, expected);
-    SetMainOutputWindow(nullptr);
-    EnableMessages(messagesWere);
 }
 
 } // namespace

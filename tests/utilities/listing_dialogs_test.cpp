@@ -210,14 +210,6 @@ class Cancelling : public ListingDialogs {
         ListingDialogs::SetUp();
         for (int i = 0; i < 3000; ++i)
             WriteFile(m_work.file("docs/f" + std::to_string(i)), "");
-        m_output = WStdIO::Create(GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0,
-                                  0, 300, 200, nullptr);
-        SetMainOutputWindow(m_output.get());
-        EnableMessages(true);
-    }
-    void TearDown() override {
-        SetMainOutputWindow(nullptr);
-        ListingDialogs::TearDown();
     }
 
     void CancelNext(const char* caption) {
@@ -225,7 +217,7 @@ class Cancelling : public ListingDialogs {
     }
 
     Canceller m_canceller;
-    std::unique_ptr<WStdIO> m_output;
+    TestOutputWindow m_output;
 };
 
 TEST_F(Cancelling, FindStopsTheWalkAndSaysNothingWasFound) {

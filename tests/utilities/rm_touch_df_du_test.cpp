@@ -129,14 +129,9 @@ TEST_F(FileUtilities, DfFiguresAreWholeOnFileSystemsOfAnySize) {
 // Runs a line with a progress dialog that is cancelled at its first poll.
 int RunCancelled(const char* caption, int (*run)(const char*), const char* line) {
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    EnableMessages(true);
+    TestOutputWindow output;
     canceller.Arm(caption);
-    int result = run(line);
-    SetMainOutputWindow(nullptr);
-    return result;
+    return run(line);
 }
 
 std::string Numbered(char letter, int number) {

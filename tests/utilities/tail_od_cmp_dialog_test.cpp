@@ -211,14 +211,10 @@ TEST_F(TailOdCmpDialogs, CmpParametersSetTheBoxes) {
 
 TEST_F(TailOdCmpDialogs, CancelEndsTheTailLoop) {
     Canceller canceller;
-    std::unique_ptr<WStdIO> output = WStdIO::Create(
-        GetProgramInstance(), "out", 16384, WStdIO::kIndependentStyle, 0, 0, 300, 200, nullptr);
-    SetMainOutputWindow(output.get());
-    EnableMessages(true);
+    TestOutputWindow output;
     canceller.Arm("tail");
     EXPECT_EQ(TailRun("tail -f a.txt b.txt > out"), 1);
     EXPECT_EQ(ReadFile(m_work.file("out")), "");
-    SetMainOutputWindow(nullptr);
 }
 
 } // namespace
