@@ -15,3 +15,8 @@ bool ArgumentsValid(ArgScanner& scanner) {
     ShowError(MessageOwner(), "%s", message.c_str());
     return false;
 }
+
+OptionSwitches::OptionSwitches(ArgScanner& scanner) {
+    while (const char* option = scanner.NextOption())
+        m_letters += option[0];
+}

@@ -27,6 +27,7 @@
 #include "platform/dlg_dir.h"
 #include "platform/dos_drives.h"
 #include "platform/window.h"
+#include "utilities/argument_check.h"
 #include "utilities/stage_io.h"
 
 #include <algorithm>
@@ -522,10 +523,9 @@ int CmpRun(const char* stageText) {
     const char* outputText = scanner.OutputName();
     std::string outputName = outputText != nullptr ? outputText : "";
     CmpOptions options;
-    while (const char* option = scanner.NextOption()) {
-        options.list = options.list || option[0] == 'l';
-        options.silent = options.silent || option[0] == 's';
-    }
+    OptionSwitches switches(scanner);
+    options.list = switches.Has('l');
+    options.silent = switches.Has('s');
     std::vector<std::string> arguments;
     while (arguments.size() < 4)
         if (const char* argument = scanner.NextArgument())

@@ -106,12 +106,9 @@ class DfDialog : public UtilityDialog {
 
     void ReadParameters(const std::string& command) override {
         ArgScanner scanner(command, "-at");
-        bool all = false;
-        bool total = false;
-        while (const char* option = scanner.NextOption()) {
-            all = all || option[0] == 'a';
-            total = total || option[0] == 't';
-        }
+        OptionSwitches options(scanner);
+        bool all = options.Has('a');
+        bool total = options.Has('t');
         CheckDlgButton(Dialog(), kAllBox, all ? 1 : 0);
         CheckDlgButton(Dialog(), kTotalBox, total ? 1 : 0);
         m_options = OptionsText(all, total);
@@ -130,12 +127,9 @@ int DfRun(const char* stageText) {
     StageOutput output(scanner.OutputName());
     if (!output.Available())
         return 0;
-    bool all = false;
-    bool total = false;
-    while (const char* option = scanner.NextOption()) {
-        all = all || option[0] == 'a';
-        total = total || option[0] == 't';
-    }
+    OptionSwitches options(scanner);
+    bool all = options.Has('a');
+    bool total = options.Has('t');
     std::uint64_t available = 0;
     output.Write("DRIVE  KBYTES    USED   AVAIL   %\n");
     for (char letter : DrivesOf(scanner, all))

@@ -219,13 +219,8 @@ class DuDialog : public UtilityDialog {
 
     void ReadParameters(const std::string& command) override {
         ArgScanner scanner(command, "-as");
-        bool all = false;
-        bool totalsOnly = false;
-        while (const char* option = scanner.NextOption()) {
-            all = all || option[0] == 'a';
-            totalsOnly = totalsOnly || option[0] == 's';
-        }
-        SetOptions(all, totalsOnly);
+        OptionSwitches options(scanner);
+        SetOptions(options.Has('a'), options.Has('s'));
         UtilityDialog::ReadParameters(command);
     }
 
@@ -250,12 +245,9 @@ int DuRun(const char* stageText) {
     StageOutput output(scanner.OutputName());
     if (!output.Available())
         return 0;
-    bool all = false;
-    bool totalsOnly = false;
-    while (const char* option = scanner.NextOption()) {
-        all = all || option[0] == 'a';
-        totalsOnly = totalsOnly || option[0] == 's';
-    }
+    OptionSwitches options(scanner);
+    bool all = options.Has('a');
+    bool totalsOnly = options.Has('s');
     std::vector<std::string> operands;
     while (const char* operand = scanner.NextArgument())
         operands.emplace_back(operand);

@@ -212,10 +212,7 @@ class RmDialog : public UtilityDialog {
 
     void ReadParameters(const std::string& command) override {
         ArgScanner scanner(command, "-r");
-        bool recursive = false;
-        while (const char* option = scanner.NextOption())
-            recursive = recursive || option[0] == 'r';
-        SetRecursive(recursive);
+        SetRecursive(OptionSwitches(scanner).Has('r'));
         UtilityDialog::ReadParameters(command);
     }
 
@@ -234,9 +231,7 @@ int RmRun(const char* stageText) {
     FileArgScanner scanner(stageText, "-r", FA_DIREC | FA_ARCH | FA_RDONLY);
     if (!ArgumentsValid(scanner))
         return 0;
-    bool recursive = false;
-    while (const char* option = scanner.NextOption())
-        recursive = recursive || option[0] == 'r';
+    bool recursive = OptionSwitches(scanner).Has('r');
     CancelDlgProfile progress(ProgressOwner(), "rm", "");
     Remover remover(recursive, progress);
     bool goOn = true;
