@@ -3,9 +3,9 @@
 // window that asks to be repainted before every call.
 //
 // Usage: message_queue_bench [CALLS]   (default 1000000)
-#include "platform/gdi.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/gdi.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,9 +5,9 @@
 //
 // Usage: output_printf_bench [LINES]   (default 1000000)
 #include "output/wstdio.h"
-#include "platform/system.h"
-#include "platform/temp_dir.h"
-#include "platform/window.h"
+#include "platform/core/system.h"
+#include "platform/host/temp_dir.h"
+#include "platform/core/window.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 // its own, so that its peak memory can be read; the best of three runs counts.
 //
 // Usage: sort_engine_bench [LINES]   (default 1000000)
-#include "platform/temp_dir.h"
+#include "platform/host/temp_dir.h"
 #include "textio/line_reader.h"
 #include "sortengine/sort_engine.h"
 

@@ -1,7 +1,7 @@
 #include "command/arg_scanner.h"
 
 #include "command/dir_lister.h"
-#include "platform/temp_dir.h"
+#include "platform/host/temp_dir.h"
 
 #include <algorithm>
 #include <array>

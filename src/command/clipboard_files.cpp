@@ -3,8 +3,8 @@
 #include "command/clipboard_files.h"
 
 #include "output/messages.h"
-#include "platform/clipboard.h"
-#include "platform/dos_files.h"
+#include "platform/core/clipboard.h"
+#include "platform/host/dos_files.h"
 
 #include <cstdio>
 #include <cstring>

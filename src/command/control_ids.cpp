@@ -1,6 +1,6 @@
 #include "command/control_ids.h"
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 void DefineControlSymbols() {
     DefineResourceSymbol("IDC_PARAMETERS", kParametersBox);

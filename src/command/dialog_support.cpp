@@ -1,12 +1,12 @@
 #include "command/dialog_support.h"
 
 #include "command/path_helpers.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dos_drives.h"
-#include "platform/help.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/host/dos_drives.h"
+#include "platform/core/help.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "command/dir_lister.h"
 
 #include "command/path_helpers.h"
-#include "platform/dos_clock.h"
+#include "platform/host/dos_clock.h"
 
 #include <cctype>
 

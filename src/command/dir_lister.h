@@ -9,7 +9,7 @@
 // A returned name lives in the lister and is overwritten by the next call.
 #pragma once
 
-#include "platform/dos_find.h"
+#include "platform/host/dos_find.h"
 
 #include <cstdint>
 #include <functional>

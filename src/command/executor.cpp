@@ -7,11 +7,11 @@
 #include "output/messages.h"
 #include "output/run_control.h"
 #include "output/wstdio.h"
-#include "platform/clipboard.h"
-#include "platform/dos_files.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/clipboard.h"
+#include "platform/host/dos_files.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <memory>
 #include <optional>

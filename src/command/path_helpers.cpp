@@ -3,8 +3,8 @@
 // back on any path.
 #include "command/path_helpers.h"
 
-#include "platform/dos_drives.h"
-#include "platform/profile.h"
+#include "platform/host/dos_drives.h"
+#include "platform/host/profile.h"
 
 #include <algorithm>
 #include <cctype>

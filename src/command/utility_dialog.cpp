@@ -3,10 +3,10 @@
 #include "command/arg_scanner.h"
 #include "command/dialog_support.h"
 #include "command/path_helpers.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dlg_dir.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dlg_dir.h"
+#include "platform/core/window.h"
 
 namespace {
 

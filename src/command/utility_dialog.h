@@ -10,7 +10,7 @@
 #pragma once
 
 #include "command/control_ids.h"
-#include "platform/dlg_dir.h"
+#include "platform/core/dlg_dir.h"
 #include "platform/win_types.h"
 
 #include <string>

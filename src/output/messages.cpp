@@ -1,9 +1,9 @@
 // Error messages and the messages-enabled switch.
 #include "output/messages.h"
 
-#include "platform/system.h"
-#include "platform/window.h"
-#include "platform/wsprintf.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
+#include "platform/host/wsprintf.h"
 
 #include <cstdarg>
 

@@ -3,12 +3,12 @@
 
 #include "output/messages.h"
 #include "output/run_control.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/dos_drives.h"
-#include "platform/profile.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dialog_template.h"
+#include "platform/host/dos_drives.h"
+#include "platform/host/profile.h"
+#include "platform/core/window.h"
 
 #include <string>
 

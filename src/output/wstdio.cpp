@@ -1,10 +1,10 @@
 // The output window: its class, window procedure, writes and scrolling.
 #include "output/wstdio.h"
 
-#include "platform/gdi.h"
-#include "platform/system.h"
-#include "platform/window.h"
-#include "platform/wsprintf.h"
+#include "platform/core/gdi.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
+#include "platform/host/wsprintf.h"
 
 #include <algorithm>
 #include <cstdarg>

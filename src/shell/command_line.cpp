@@ -8,9 +8,9 @@
 #include "command/stage_parser.h"
 #include "command/utility_table.h"
 #include "output/messages.h"
-#include "platform/controls.h"
-#include "platform/program.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/host/process.h"
+#include "platform/core/window.h"
 #include "shell/command_bar_state.h"
 
 #include <string>

@@ -7,10 +7,10 @@
 #include "output/messages.h"
 #include "output/run_control.h"
 #include "output/wstdio.h"
-#include "platform/dos_files.h"
-#include "platform/system.h"
-#include "platform/temp_dir.h"
-#include "platform/window.h"
+#include "platform/host/dos_files.h"
+#include "platform/core/system.h"
+#include "platform/host/temp_dir.h"
+#include "platform/core/window.h"
 #include "shell/main_window.h"
 #include "shell/tool_options.h"
 #include "utilities/utility_rows.h"
@@ -101,7 +101,7 @@ int VeskMain(int argc, char** argv) {
     DisplayMode mode = !commandLine                  ? DisplayMode::Interactive
                        : LineNamesClipboard(line) ? DisplayMode::HeadlessWithClipboard
                                                   : DisplayMode::Headless;
-    if (!PlatformStartup(argc, argv, mode))
+    if (!PlatformStartup(mode))
         return 2;
     DefineControlSymbols();
     SetUtilityTable(ProgramUtilities());

@@ -1,8 +1,8 @@
 #include "shell/settings.h"
 
 #include "command/path_helpers.h"
-#include "platform/dos_files.h"
-#include "platform/profile.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/profile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "shell/tool_options.h"
 
-#include "platform/clipboard.h"
+#include "platform/core/clipboard.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "sortengine/sort_engine.h"
 
-#include "platform/temp_dir.h"
+#include "platform/host/temp_dir.h"
 #include "textio/line_reader.h"
 #include "sortengine/run_merger.h"
 

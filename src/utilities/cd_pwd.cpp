@@ -19,11 +19,11 @@
 #include "command/executor.h"
 #include "command/utility_dialog.h"
 #include "output/messages.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dlg_dir.h"
-#include "platform/dos_drives.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dlg_dir.h"
+#include "platform/host/dos_drives.h"
+#include "platform/core/window.h"
 #include "utilities/stage_io.h"
 
 #include <string>

@@ -23,8 +23,8 @@
 #include "command/executor.h"
 #include "command/utility_dialog.h"
 #include "output/messages.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
 #include "utilities/diff_compare.h"
 #include "utilities/filter_job.h"
 

@@ -2,9 +2,9 @@
 
 #include "command/executor.h"
 #include "output/messages.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
-#include "platform/host_copy.h"
+#include "platform/host/dos_drives.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/host_copy.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "utilities/file_types.h"
 
 #include "command/dialog_support.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/profile.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/host/profile.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <string>
 

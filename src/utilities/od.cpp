@@ -16,9 +16,9 @@
 #include "command/utility_dialog.h"
 #include "output/messages.h"
 #include "output/progress_dialog.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/window.h"
 #include "utilities/stage_io.h"
 
 #include <array>

@@ -14,12 +14,12 @@
 #include "command/executor.h"
 #include "command/utility_dialog.h"
 #include "output/messages.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dos_clock.h"
-#include "platform/dos_files.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/host/dos_clock.h"
+#include "platform/host/dos_files.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 #include "utilities/stage_io.h"
 
 #include <algorithm>

@@ -1,13 +1,14 @@
 #include "utilities/printer_support.h"
 
 #include "output/run_control.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/printing.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/menu.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dialog_template.h"
+#include "platform/core/printing.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <cstdint>
 #include <string_view>

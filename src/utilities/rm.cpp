@@ -20,12 +20,12 @@
 #include "output/messages.h"
 #include "output/progress_dialog.h"
 #include "output/wstdio.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
-#include "platform/dos_find.h"
-#include "platform/host_tree.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/host/dos_drives.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/dos_find.h"
+#include "platform/host/host_tree.h"
 #include "utilities/argument_check.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "output/progress_dialog.h"
 #include "output/run_control.h"
 #include "output/wstdio.h"
-#include "platform/dos_files.h"
+#include "platform/host/dos_files.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -16,8 +16,8 @@
 //   return stage.Finish();
 #pragma once
 
-#include "platform/dos_files.h"
-#include "platform/dos_find.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/dos_find.h"
 #include "platform/win_types.h"
 #include "textio/line_reader.h"
 

@@ -14,8 +14,8 @@
 #include "command/executor.h"
 #include "command/utility_dialog.h"
 #include "output/messages.h"
-#include "platform/host_time.h"
-#include "platform/host_tree.h"
+#include "platform/host/host_time.h"
+#include "platform/host/host_tree.h"
 #include "utilities/argument_check.h"
 #include "utilities/stage_io.h"
 

@@ -1,6 +1,6 @@
 #include "command/arg_scanner.h"
 #include "command/dir_lister.h"
-#include "platform/profile.h"
+#include "platform/host/profile.h"
 #include "support/test_env.h"
 
 #include <algorithm>

@@ -2,13 +2,13 @@
 // utility dialog of the tests' own.
 #include "command/dialog_support.h"
 #include "command/utility_dialog.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dialog_template.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "command/dir_lister.h"
-#include "platform/dos_clock.h"
-#include "platform/dos_files.h"
+#include "platform/host/dos_clock.h"
+#include "platform/host/dos_files.h"
 #include "support/test_env.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "command/utility_table.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
-#include "platform/clipboard.h"
-#include "platform/gdi.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/clipboard.h"
+#include "platform/core/gdi.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 
 #include <cstdio>

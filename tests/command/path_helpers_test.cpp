@@ -1,5 +1,5 @@
 #include "command/path_helpers.h"
-#include "platform/profile.h"
+#include "platform/host/profile.h"
 #include "support/test_env.h"
 
 #include <cstdlib>

@@ -2,12 +2,12 @@
 // remembered position, and the quiet mode of a command-line run.
 #include "output/messages.h"
 #include "output/progress_dialog.h"
-#include "platform/dialog.h"
-#include "platform/gdi.h"
-#include "platform/profile.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/dialog.h"
+#include "platform/core/gdi.h"
+#include "platform/host/profile.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
 // Output windows driven as the program and the user drive them: writes,
 // resizing, scrolling by keys and bars, painting, closing.
 #include "output/wstdio.h"
-#include "platform/gdi.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/gdi.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ Range BarOf(HWND hwnd, int bar) {
     return {high, GetScrollPos(hwnd, bar)};
 }
 
-class WStdIOTest : public testing::Test {
+// Runs on each driver: what the window does is the same on both.
+class WStdIOTest : public BothDrivers {
   protected:
     static std::unique_ptr<WStdIO> MakeWindow(WORD bufferSize = 16384, int width = 400,
                                               int height = 300) {
@@ -68,7 +69,7 @@ class WStdIOTest : public testing::Test {
     }
 };
 
-TEST_F(WStdIOTest, RowsAndColumnsFollowTheSize) {
+TEST_P(WStdIOTest, RowsAndColumnsFollowTheSize) {
     Metrics font = FixedFont();
     std::unique_ptr<WStdIO> output = MakeWindow();
     WriteLines(*output, 100, 100);
@@ -93,7 +94,7 @@ TEST_F(WStdIOTest, RowsAndColumnsFollowTheSize) {
     }
 }
 
-TEST_F(WStdIOTest, TheViewFollowsNewLines) {
+TEST_P(WStdIOTest, TheViewFollowsNewLines) {
     Metrics font = FixedFont();
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
@@ -113,7 +114,7 @@ TEST_F(WStdIOTest, TheViewFollowsNewLines) {
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{13, 3}));
 }
 
-TEST_F(WStdIOTest, PageDownDoesNothingWhileEveryLineShows) {
+TEST_P(WStdIOTest, PageDownDoesNothingWhileEveryLineShows) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     WriteLines(*output, 3, 10);
@@ -123,7 +124,7 @@ TEST_F(WStdIOTest, PageDownDoesNothingWhileEveryLineShows) {
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
 }
 
-TEST_F(WStdIOTest, KeysScrollByLinesPagesAndEightColumns) {
+TEST_P(WStdIOTest, KeysScrollByLinesPagesAndEightColumns) {
     Metrics font = FixedFont();
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
@@ -158,7 +159,7 @@ TEST_F(WStdIOTest, KeysScrollByLinesPagesAndEightColumns) {
     EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, right);
 }
 
-TEST_F(WStdIOTest, TheVerticalThumbScrollsWhileDraggedTheHorizontalOnRelease) {
+TEST_P(WStdIOTest, TheVerticalThumbScrollsWhileDraggedTheHorizontalOnRelease) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     WriteLines(*output, 200, 100);
@@ -180,9 +181,13 @@ TEST_F(WStdIOTest, TheVerticalThumbScrollsWhileDraggedTheHorizontalOnRelease) {
     EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 13);
 }
 
+// What the window looks like: on the Qt driver.
+using WStdIOLooks = WStdIOTest;
+INSTANTIATE_TEST_SUITE_P(OnQt, WStdIOLooks, testing::Values(TestDriver::Qt), DriverName);
+
 // A line that runs across the ring's end looks exactly like the same line
 // stored in one piece.
-TEST_F(WStdIOTest, ALineAcrossTheRingsEndPaintsInOrder) {
+TEST_P(WStdIOLooks, ALineAcrossTheRingsEndPaintsInOrder) {
     TempDir dir;
     std::unique_ptr<WStdIO> wrapped = MakeWindow(64, 600, 200);
     wrapped->Printf("%s\n", std::string(40, 'a').c_str());
@@ -201,7 +206,7 @@ TEST_F(WStdIOTest, ALineAcrossTheRingsEndPaintsInOrder) {
     EXPECT_NE(ReadFile(dir.file("whole.png")), ReadFile(dir.file("cut.png")));
 }
 
-TEST_F(WStdIOTest, RowsShowTheirLinesInTheFixedFont) {
+TEST_P(WStdIOLooks, RowsShowTheirLinesInTheFixedFont) {
     Metrics font = FixedFont();
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
@@ -221,7 +226,7 @@ TEST_F(WStdIOTest, RowsShowTheirLinesInTheFixedFont) {
     EXPECT_FALSE(inkInRow(1, 21, 24));
 }
 
-TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndCanBeDiverted) {
+TEST_P(WStdIOTest, WritesHaveNoLengthLimitAndCanBeDiverted) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     std::vector<std::string> diverted;
     output->DivertTo([&](std::string_view text) { diverted.emplace_back(text); });
@@ -238,7 +243,7 @@ TEST_F(WStdIOTest, WritesHaveNoLengthLimitAndCanBeDiverted) {
     EXPECT_EQ(output->Ring()->Line(0), longLine);
 }
 
-TEST_F(WStdIOTest, FormattedWritesAroundTheFormatBufferSizeArriveWhole) {
+TEST_P(WStdIOTest, FormattedWritesAroundTheFormatBufferSizeArriveWhole) {
     std::unique_ptr<WStdIO> output = MakeWindow(65535);
     std::size_t line = 0;
     for (std::size_t length : {1022u, 1023u, 1024u, 1025u, 2048u}) {
@@ -251,7 +256,7 @@ TEST_F(WStdIOTest, FormattedWritesAroundTheFormatBufferSizeArriveWhole) {
     }
 }
 
-TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
+TEST_P(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
     std::unique_ptr<WStdIO> closed = MakeWindow();
     std::unique_ptr<WStdIO> other = MakeWindow();
     WriteLines(*other, 100, 10);
@@ -274,7 +279,7 @@ TEST_F(WStdIOTest, AfterTheUserClosesTheWindowWritesOnlyDispatchMessages) {
     EXPECT_EQ(BarOf(other->Window(), SB_VERT).position, 1);
 }
 
-TEST_F(WStdIOTest, AWindowLeftToTheUserGoesWhenClosed) {
+TEST_P(WStdIOTest, AWindowLeftToTheUserGoesWhenClosed) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     output->Printf("kept\n");
     HWND hwnd = output->Window();
@@ -288,7 +293,7 @@ TEST_F(WStdIOTest, AWindowLeftToTheUserGoesWhenClosed) {
     WStdIO::StayOpen(std::move(gone));
 }
 
-TEST_F(WStdIOTest, AnEmbeddedWindowGoesWithItsParent) {
+TEST_P(WStdIOTest, AnEmbeddedWindowGoesWithItsParent) {
     std::unique_ptr<WStdIO> frame = MakeWindow();
     std::unique_ptr<WStdIO> embedded = WStdIO::Create(
         GetProgramInstance(), "", 4096, WStdIO::kEmbeddedStyle, 10, 10, 200, 100, frame->Window());
@@ -301,7 +306,7 @@ TEST_F(WStdIOTest, AnEmbeddedWindowGoesWithItsParent) {
     EXPECT_EQ(embedded->Printf("gone\n"), -1);
 }
 
-TEST_F(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
+TEST_P(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     WriteLines(*output, 500, 30);
@@ -312,5 +317,7 @@ TEST_F(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
     EXPECT_EQ(output->Ring()->Line(0), std::string(27, '0') + "496");
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WStdIOTest, kBothDrivers, DriverName);
 
 } // namespace

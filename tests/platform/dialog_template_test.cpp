@@ -1,10 +1,10 @@
 // Dialog templates in the Windows 3.x byte layout: the bytes themselves, and a
 // dialog made from them.
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dialog_template.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dialog_template.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 #include <gtest/gtest.h>
 

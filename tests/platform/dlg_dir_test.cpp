@@ -1,11 +1,11 @@
 // Directory list boxes: what they list, where they leave the current
 // directory, and what a selection means.
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/dlg_dir.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/dlg_dir.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 
 #include <filesystem>

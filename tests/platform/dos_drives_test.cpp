@@ -1,5 +1,5 @@
-#include "platform/dos_drives.h"
-#include "platform/profile.h"
+#include "platform/host/dos_drives.h"
+#include "platform/host/profile.h"
 #include "support/test_env.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "platform/dos_clock.h"
-#include "platform/dos_files.h"
-#include "platform/dos_find.h"
+#include "platform/host/dos_clock.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/dos_find.h"
 #include "support/test_env.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The help viewer: topics by context number, the index, and closing.
-#include "platform/help.h"
-#include "platform/testing.h"
+#include "platform/core/help.h"
+#include "support/layer_testing.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@ See [[11|head]].
 Shows the first lines.
 )";
 
-TEST(Help, OpensTopicsByContextAndTheIndex) {
+using Help = OnQt;
+
+TEST_F(Help, OpensTopicsByContextAndTheIndex) {
     TempDir dir;
     std::string path = dir.file("vesk.hlp");
     WriteFile(path, kHelp);
@@ -37,7 +39,7 @@ TEST(Help, OpensTopicsByContextAndTheIndex) {
     EXPECT_EQ(TestHelpShown(), "");
 }
 
-TEST(Help, AMissingFileIsReported) {
+TEST_F(Help, AMissingFileIsReported) {
     MessageBoxCall seen;
     SetMessageBoxHook([&](const MessageBoxCall& call) {
         seen = call;

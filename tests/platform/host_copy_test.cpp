@@ -1,5 +1,5 @@
-#include "platform/host_copy.h"
-#include "platform/temp_dir.h"
+#include "platform/host/host_copy.h"
+#include "platform/host/temp_dir.h"
 #include "support/test_env.h"
 
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/host/profile.h"
 #include "support/test_env.h"
 
 #include <cstdlib>

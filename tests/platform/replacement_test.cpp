@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/host/dos_files.h"
 #include "support/test_env.h"
 
 #include <filesystem>

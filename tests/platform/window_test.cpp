@@ -1,10 +1,10 @@
 // Windows of registered classes, the message queue, painting and scroll bars,
 // driven through the layer as the program drives them.
-#include "platform/gdi.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/gdi.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -56,9 +56,11 @@ LRESULT RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-class WindowTest : public testing::Test {
+// Runs on each driver: what windows and the queue do is the same on both.
+class WindowTest : public BothDrivers {
   protected:
     void SetUp() override {
+        BothDrivers::SetUp();
         g_seen.clear();
         g_events.clear();
         WNDCLASS wc;
@@ -84,7 +86,7 @@ class WindowTest : public testing::Test {
     }
 };
 
-TEST_F(WindowTest, CreationParameterReachesCreateAndDestroyGoesChildrenFirst) {
+TEST_P(WindowTest, CreationParameterReachesCreateAndDestroyGoesChildrenFirst) {
     int marker = 0;
     HWND top = MakeWindow(WS_OVERLAPPEDWINDOW, nullptr, 0, &marker);
     ASSERT_NE(top, nullptr);
@@ -103,13 +105,13 @@ TEST_F(WindowTest, CreationParameterReachesCreateAndDestroyGoesChildrenFirst) {
     EXPECT_FALSE(DestroyWindow(top));
 }
 
-TEST_F(WindowTest, HandlesFitTheWordThatMessagesCarry) {
+TEST_P(WindowTest, HandlesFitTheWordThatMessagesCarry) {
     HWND hwnd = MakeWindow();
     EXPECT_EQ(HwndFromWord(HwndToWord(hwnd)), hwnd);
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, PostedMessagesArriveInOrderAndAfterSendsMadeMeanwhile) {
+TEST_P(WindowTest, PostedMessagesArriveInOrderAndAfterSendsMadeMeanwhile) {
     HWND hwnd = MakeWindow();
     PostMessage(hwnd, WM_USER + 1, 1, 0);
     PostMessage(hwnd, WM_USER + 1, 2, 0);
@@ -119,7 +121,7 @@ TEST_F(WindowTest, PostedMessagesArriveInOrderAndAfterSendsMadeMeanwhile) {
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, GetMessageReturnsFalseOnQuitAfterPostedMessages) {
+TEST_P(WindowTest, GetMessageReturnsFalseOnQuitAfterPostedMessages) {
     HWND hwnd = MakeWindow();
     PostMessage(hwnd, WM_USER + 1, 5, 0);
     PostQuitMessage(3);
@@ -133,16 +135,19 @@ TEST_F(WindowTest, GetMessageReturnsFalseOnQuitAfterPostedMessages) {
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, PaintingShowsUpInTheWindowsPicture) {
+TEST_P(WindowTest, PaintingShowsUpInTheWindowsPicture) {
     HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    InvalidateRect(hwnd, nullptr, TRUE);
     TestPumpMessages();
     EXPECT_TRUE(SawMessage(WM_PAINT));
-    EXPECT_EQ(TestPixel(hwnd, 5, 5), 0x123456u);
-    EXPECT_EQ(TestPixel(hwnd, 100, 100), 0xFFFFFFu); // the class background
+    if (GetParam() == TestDriver::Qt) {
+        EXPECT_EQ(TestPixel(hwnd, 5, 5), 0x123456u);
+        EXPECT_EQ(TestPixel(hwnd, 100, 100), 0xFFFFFFu); // the class background
+    }
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, SizeReportsTheClientAreaInsideTheScrollBars) {
+TEST_P(WindowTest, SizeReportsTheClientAreaInsideTheScrollBars) {
     HWND parent = MakeWindow(WS_OVERLAPPEDWINDOW);
     HWND hwnd = MakeWindow(WS_CHILD | WS_VSCROLL | WS_HSCROLL, parent, 3);
     RECT client;
@@ -162,7 +167,7 @@ TEST_F(WindowTest, SizeReportsTheClientAreaInsideTheScrollBars) {
     DestroyWindow(parent);
 }
 
-TEST_F(WindowTest, ScrollBarsAskAndTheWindowDecides) {
+TEST_P(WindowTest, ScrollBarsAskAndTheWindowDecides) {
     HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
     SetScrollRange(hwnd, SB_VERT, 0, 50, FALSE);
     SetScrollPos(hwnd, SB_VERT, 10, TRUE);
@@ -201,7 +206,7 @@ TEST_F(WindowTest, ScrollBarsAskAndTheWindowDecides) {
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, KeysArriveThroughTheQueueAndNeverReachADisabledWindow) {
+TEST_P(WindowTest, KeysArriveThroughTheQueueAndNeverReachADisabledWindow) {
     HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetFocus(hwnd);
     EXPECT_EQ(GetFocus(), hwnd);
@@ -228,7 +233,7 @@ TEST_F(WindowTest, KeysArriveThroughTheQueueAndNeverReachADisabledWindow) {
     DestroyWindow(hwnd);
 }
 
-TEST_F(WindowTest, PropertiesTextAndClassIcon) {
+TEST_P(WindowTest, PropertiesTextAndClassIcon) {
     HWND hwnd = MakeWindow();
     int object = 0;
     EXPECT_TRUE(SetProp(hwnd, "WStdIO", &object));
@@ -245,22 +250,24 @@ TEST_F(WindowTest, PropertiesTextAndClassIcon) {
     EXPECT_EQ(GetClassName(hwnd, text, sizeof text), 10);
     EXPECT_STREQ(text, "TestWindow");
 
+    bool looks = GetParam() == TestDriver::Qt;
     EXPECT_NE(LoadIcon(GetProgramInstance(), "VeskIcon"), nullptr);
     HICON icon = LoadIcon(GetProgramInstance(), IDI_APPLICATION);
-    EXPECT_FALSE(TestHasOwnIcon(hwnd));
+    EXPECT_TRUE(!looks || !TestHasOwnIcon(hwnd));
     SetClassWord(hwnd, GCW_HICON, reinterpret_cast<LONG_PTR>(icon));
     EXPECT_EQ(GetClassWord(hwnd, GCW_HICON), reinterpret_cast<LONG_PTR>(icon));
-    EXPECT_TRUE(TestHasOwnIcon(hwnd));
+    EXPECT_TRUE(!looks || TestHasOwnIcon(hwnd));
     DestroyWindow(hwnd);
     // A window made later, as after a change of style, has the class's icon.
     HWND later = CreateWindow("TestWindow", "later", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                               nullptr, GetProgramInstance(), nullptr);
     ASSERT_NE(later, nullptr);
-    EXPECT_TRUE(TestHasOwnIcon(later));
+    EXPECT_EQ(GetClassWord(later, GCW_HICON), reinterpret_cast<LONG_PTR>(icon));
+    EXPECT_TRUE(!looks || TestHasOwnIcon(later));
     DestroyWindow(later);
 }
 
-TEST_F(WindowTest, TextMetricsOfTheFixedFontAreMonospaced) {
+TEST_P(WindowTest, TextMetricsOfTheFixedFontAreMonospaced) {
     HDC hdc = GetDC(nullptr);
     SelectObject(hdc, GetStockObject(SYSTEM_FIXED_FONT));
     TEXTMETRIC tm;
@@ -274,5 +281,7 @@ TEST_F(WindowTest, TextMetricsOfTheFixedFontAreMonospaced) {
     EXPECT_EQ(narrow.cx, 10 * tm.tmAveCharWidth);
     ReleaseDC(nullptr, hdc);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, kBothDrivers, DriverName);
 
 } // namespace

@@ -1,5 +1,5 @@
 // The window system's formatter.
-#include "platform/wsprintf.h"
+#include "platform/host/wsprintf.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Vesk's own help file: every Help button's context opens its topic, and every
 // link inside the file leads to a topic that exists.
-#include "platform/help.h"
-#include "platform/testing.h"
+#include "platform/core/help.h"
+#include "support/layer_testing.h"
 #include "support/test_env.h"
 
 #include <cstdlib>
@@ -48,7 +48,9 @@ constexpr HelpTopic kTopics[] = {
     {41, "The command bar"},
 };
 
-TEST(HelpFile, EveryContextOpensItsTopic) {
+using HelpViewer = OnQt;
+
+TEST_F(HelpViewer, EveryContextOpensItsTopic) {
     for (const HelpTopic& topic : kTopics) {
         SCOPED_TRACE(topic.context);
         EXPECT_TRUE(WinHelp(nullptr, kHelpFile.c_str(), HELP_CONTEXT, topic.context));

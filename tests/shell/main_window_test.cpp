@@ -4,13 +4,13 @@
 #include "command/executor.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/host/profile.h"
+#include "platform/core/resources.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "support/test_env.h"
@@ -57,9 +57,14 @@ std::string Text(HWND window) {
     return text;
 }
 
-class CommandBarTest : public testing::Test {
+// Runs on each driver: the command bar does the same on both.
+class CommandBarTest : public BothDrivers {
   protected:
     void SetUp() override {
+        BothDrivers::SetUp();
+        // Each test starts from settings and a history of its own.
+        for (const char* file : {"vesk.ini", "vesk.hst"})
+            std::filesystem::remove(std::filesystem::path(std::getenv("VESK_HOME")) / file);
         g_messages.clear();
         SetUtilityTable(ProgramUtilities());
         EnableMessages(true);
@@ -102,7 +107,7 @@ class CommandBarTest : public testing::Test {
     ChangeDir m_into{m_work.path()};
 };
 
-TEST_F(CommandBarTest, AnErrorIsReportedAsItIsTypedWithItsRangeSelected) {
+TEST_P(CommandBarTest, AnErrorIsReportedAsItIsTypedWithItsRangeSelected) {
     Open();
     Type("cat <");
     EXPECT_TRUE(g_messages.empty()); // the end of the text is never an error
@@ -117,7 +122,7 @@ TEST_F(CommandBarTest, AnErrorIsReportedAsItIsTypedWithItsRangeSelected) {
     EXPECT_EQ(g_messages[0], "The command line is invalid");
 }
 
-TEST_F(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
+TEST_P(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
     Open();
     Type("cat a.txt | nosuch > out");
     Key(VK_RETURN);
@@ -128,7 +133,7 @@ TEST_F(CommandBarTest, AStageThatNamesNoUtilityIsSelectedAndNothingRuns) {
     EXPECT_EQ(Text(Box()), "cat a.txt | nosuch > out");
 }
 
-TEST_F(CommandBarTest, ABarInsideQuotesIsNoPipe) {
+TEST_P(CommandBarTest, ABarInsideQuotesIsNoPipe) {
     WriteFile(m_work.file("a | nosuch"), "quoted\nsecond\n");
     Open();
     for (const char* line : {"cat 'a | nosuch' > out1", "cat \"a | nosuch\" | head -1 > out2"}) {
@@ -142,7 +147,7 @@ TEST_F(CommandBarTest, ABarInsideQuotesIsNoPipe) {
     EXPECT_EQ(ReadFile(m_work.file("out2")), "quoted\n");
 }
 
-TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
+TEST_P(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
     HWND main = Open();
     Type("cat a.txt | head -1 > first");
     Key(VK_RETURN);
@@ -157,7 +162,7 @@ TEST_F(CommandBarTest, ALineRunsEntersTheHistoryAndTheBarTakesInputAgain) {
     EXPECT_TRUE(g_messages.empty());
 }
 
-TEST_F(CommandBarTest, OtherProgramsAreStartedAndUnknownWordsSelected) {
+TEST_P(CommandBarTest, OtherProgramsAreStartedAndUnknownWordsSelected) {
     Open();
     Type("true started by vesk");
     Key(VK_RETURN);
@@ -175,7 +180,7 @@ TEST_F(CommandBarTest, OtherProgramsAreStartedAndUnknownWordsSelected) {
     EXPECT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1);
 }
 
-TEST_F(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
+TEST_P(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
     HWND main = Open();
     Type("cat a.txt");
     TestClick(GetDlgItem(main, 910)); // >
@@ -197,7 +202,7 @@ TEST_F(CommandBarTest, TheRedirectionButtonsAndNewWindowHelpBuildTheLine) {
     EXPECT_EQ(GetFocus(), Box());
 }
 
-TEST_F(CommandBarTest, TheRedirectionLabelsMnemonicsPressTheirButtons) {
+TEST_P(CommandBarTest, TheRedirectionLabelsMnemonicsPressTheirButtons) {
     Open();
     Type("cat a.txt");
     Key('P', false, true);
@@ -207,7 +212,7 @@ TEST_F(CommandBarTest, TheRedirectionLabelsMnemonicsPressTheirButtons) {
     EXPECT_EQ(Text(Box()), "cat a.txt | head > ");
 }
 
-TEST_F(CommandBarTest, AboutShowsTheVersion) {
+TEST_P(CommandBarTest, AboutShowsTheVersion) {
     HWND main = Open();
     std::string caption;
     OnNextDialog([&](HWND about) {
@@ -220,7 +225,7 @@ TEST_F(CommandBarTest, AboutShowsTheVersion) {
     EXPECT_EQ(caption, "About Vesk");
 }
 
-TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
+TEST_P(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
     Open();
     Type("cat a.txt");
     HWND list = GetDlgItem(MainWindow(), kUtilityList);
@@ -238,7 +243,7 @@ TEST_F(CommandBarTest, AUtilityPickedFromTheListBecomesTheNextPipeStage) {
 
 // Alt+U reaches the utility list; Home and the arrows select the item they
 // move to, and Enter opens that utility's dialog.
-TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) {
+TEST_P(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) {
     Open();
     HWND list = GetDlgItem(MainWindow(), kUtilityList);
     auto nameAt = [list](LRESULT index) {
@@ -270,7 +275,7 @@ TEST_F(CommandBarTest, KeysInTheUtilityListSelectTheItemMovedToAndEnterOpensIt) 
 
 // Maximising keeps the window as large as it was made (nothing of it is cut
 // off) and the host knows it maximised; Restore brings the old place back.
-TEST_F(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
+TEST_P(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
     for (WindowStyle style : {WindowStyle::Standard, WindowStyle::Small}) {
         HWND main = Open(style);
         RECT before;
@@ -305,7 +310,7 @@ TEST_F(CommandBarTest, MaximizeKeepsTheSizeAndRestoreComesBack) {
 // The Menu key and Shift+F10 open the system menu, which window managers leave
 // to the window (they keep Alt+Space for their own menu); it offers only the
 // window commands that apply, and Preferences opens from it.
-TEST_F(CommandBarTest, TheKeyboardOpensTheSystemMenuWithTheItemsThatApply) {
+TEST_P(CommandBarTest, TheKeyboardOpensTheSystemMenuWithTheItemsThatApply) {
     std::vector<std::string> shown;
     int choose = -1;
     SetMenuHook([&](const std::vector<std::string>& items) {
@@ -344,13 +349,17 @@ TEST_F(CommandBarTest, TheKeyboardOpensTheSystemMenuWithTheItemsThatApply) {
 
 // Each utility's description shows whole beside its name, and neither list
 // cuts a row at its bottom.
-TEST_F(CommandBarTest, TheListsShowWholeRows) {
+// What the bar looks like: on the Qt driver.
+using CommandBarLooks = CommandBarTest;
+INSTANTIATE_TEST_SUITE_P(OnQt, CommandBarLooks, testing::Values(TestDriver::Qt), DriverName);
+
+TEST_P(CommandBarLooks, TheListsShowWholeRows) {
     Open();
     EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kUtilityList)));
     EXPECT_TRUE(TestListShowsWholeRows(GetDlgItem(MainWindow(), kFileList)));
 }
 
-TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
+TEST_P(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
     Open();
     HWND files = GetDlgItem(MainWindow(), kFileList);
     auto select = [files](const char* entry) {
@@ -373,7 +382,7 @@ TEST_F(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
     EXPECT_EQ(Text(Box()), "cat inner.txt ");
 }
 
-TEST_F(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
+TEST_P(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
     StorePermanentHistory(true);
     Open();
     for (const char* line : {"cat a.txt > one", "head a.txt > two"}) {
@@ -392,7 +401,7 @@ TEST_F(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
     EXPECT_STREQ(line, "cat a.txt > one");
 }
 
-TEST_F(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
+TEST_P(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
     HWND first = Open();
     EXPECT_NE(GetDlgItem(first, kUtilityList), nullptr);
     SetClassWord(first, GCW_HICON,
@@ -408,14 +417,16 @@ TEST_F(CommandBarTest, PreferencesReplaceTheWindowAndKeepTheBufferAtLeast1024) {
     EXPECT_FALSE(IsWindow(first));
     ASSERT_NE(MainWindow(), nullptr);
     EXPECT_EQ(GetDlgItem(MainWindow(), kUtilityList), nullptr);
-    EXPECT_TRUE(TestHasOwnIcon(MainWindow())); // the program's icon, not a generic one
+    if (GetParam() == TestDriver::Qt) {
+        EXPECT_TRUE(TestHasOwnIcon(MainWindow())); // the program's icon, not a generic one
+    }
     EXPECT_EQ(StoredStyle(), WindowStyle::Small);
     EXPECT_EQ(StoredBufferSize(), 1024);
     EXPECT_EQ(WindowBufferSize(), 1024);
     EXPECT_EQ(GetPrivateProfileInt("Window", "Buffer", 0, "vesk.ini"), 1024u);
 }
 
-TEST_F(CommandBarTest, PageUpInTheCommandBoxScrollsTheOutputWindow) {
+TEST_P(CommandBarTest, PageUpInTheCommandBoxScrollsTheOutputWindow) {
     Open();
     for (int i = 0; i < 60; ++i)
         MainOutputWindow()->Printf("line %d\n", i);
@@ -430,7 +441,7 @@ TEST_F(CommandBarTest, PageUpInTheCommandBoxScrollsTheOutputWindow) {
     EXPECT_EQ(GetScrollPos(output, SB_VERT), bottom);
 }
 
-TEST_F(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
+TEST_P(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
     HWND bar = Open(WindowStyle::CommandLine);
     RECT rect;
     GetWindowRect(bar, &rect);
@@ -443,5 +454,7 @@ TEST_F(CommandBarTest, TheCommandLineStyleSpansTheScreenAtItsBottom) {
     EXPECT_EQ(MainOutputWindow(), nullptr);
     EXPECT_EQ(Text(bar), "Vesk"); // named in task lists
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CommandBarTest, kBothDrivers, DriverName);
 
 } // namespace

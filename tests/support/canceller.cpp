@@ -3,8 +3,8 @@
 #include "command/executor.h"
 #include "output/messages.h"
 #include "output/wstdio.h"
-#include "platform/system.h"
-#include "platform/window.h"
+#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "support/dialog_driver.h"
 
 #include "command/dialog_support.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/controls.h"
+#include "platform/core/dialog.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 
 std::string Text(HWND dialog, int id) {
     char text[512] = {};

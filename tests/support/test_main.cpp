@@ -1,12 +1,12 @@
-// The main of every test program: tests run on the offscreen display, with a
-// settings directory of their own that is removed afterwards, and with the
-// platform layer started. All tests of a program run in one process; the
+// The main of every test program: tests run on the null driver unless they
+// choose the Qt driver (offscreen), with a settings directory of their own
+// that is removed afterwards. All tests of a program run in one process; the
 // layer is put back as new after each.
 #include "command/control_ids.h"
 #include "output/messages.h"
 #include "output/run_control.h"
-#include "platform/system.h"
-#include "platform/testing.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     TempDir home("vesk-home");
     setenv("VESK_HOME", home.path().c_str(), 1);
-    if (!PlatformStartup(argc, argv, DisplayMode::Headless))
+    if (!StartTestLayer())
         return 2;
     DefineControlSymbols();
     struct ResetAfterEachTest : testing::EmptyTestEventListener {
@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
     };
     testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
     int result = RUN_ALL_TESTS();
-    PlatformShutdown();
+    StopTestLayer();
     return result;
 }

@@ -1,10 +1,10 @@
 // A dialog's directory label shows the end of a long path.
 #include "command/utility_dialog.h"
 #include "command/dialog_support.h"
-#include "platform/dialog.h"
-#include "platform/system.h"
-#include "platform/testing.h"
-#include "platform/window.h"
+#include "platform/core/dialog.h"
+#include "platform/core/system.h"
+#include "support/layer_testing.h"
+#include "platform/core/window.h"
 #include "support/test_env.h"
 #include "utilities/cat.h"
 
@@ -13,7 +13,9 @@
 
 namespace {
 
-TEST(DirectoryLabel, ALongPathLosesItsBeginningNotItsEnd) {
+using DirectoryLabel = OnQt;
+
+TEST_F(DirectoryLabel, ALongPathLosesItsBeginningNotItsEnd) {
     TempDir work;
     std::filesystem::path deep = work.path() / "a-rather-long-directory-name" / "another-long-one" / "deeper";
     std::filesystem::create_directories(deep);

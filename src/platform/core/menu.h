@@ -1,0 +1,25 @@
+// System menus: the window commands (restore, minimise, maximise, close) plus
+// what the program appends, shown on Alt+Space, the Menu key, Shift+F10 or a
+// right click on a window.
+#pragma once
+
+#include "platform/win_types.h"
+
+// The system menu of a window with WS_SYSMENU; items added here send
+// WM_SYSCOMMAND with their id. Greying SC_CLOSE keeps the window from closing
+// through the menu, its close button and Alt+F4.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+UINT EnableMenuItem(HMENU menu, UINT id, UINT flags);
+int GetMenuItemCount(HMENU menu);
+
+namespace layer {
+
+class Window;
+
+// Shows the window's system menu at a screen point packed as lParam (0:
+// under the caption); the item chosen is posted as WM_SYSCOMMAND.
+void ShowSystemMenu(Window* window, LPARAM at);
+bool IsSystemCloseEnabled(const Window* window);
+
+} // namespace layer

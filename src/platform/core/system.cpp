@@ -1,0 +1,84 @@
+// Start-up and shut-down of the layer, the beep and cursors.
+#include "platform/core/system.h"
+
+#include "platform/core/clipboard.h"
+#include "platform/core/controls_registry.h"
+#include "platform/core/core_events.h"
+#include "platform/core/driver_loader.h"
+#include "platform/core/help.h"
+#include "platform/core/window_object.h"
+#include "platform/drivers/null_driver.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace layer;
+
+namespace {
+
+DisplayMode g_mode = DisplayMode::Headless;
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// A display the clipboard can live on: one named, and no platform chosen
+// that shows nothing.
+bool DisplayExists() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && std::strcmp(platform, "offscreen") == 0)
+        return false;
+    return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+bool PlatformStartup(DisplayMode mode) {
+    g_mode = mode;
+    NullDriver().Start(mode, Events());
+    RegisterBuiltinClasses();
+    switch (mode) {
+    case DisplayMode::Interactive:
+        return RequireDriver(Need::Display);
+    case DisplayMode::HeadlessWithClipboard:
+        if (DisplayExists())
+            RequireDriver(Need::Clipboard);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void PlatformShutdown() {
+    WinHelp(nullptr, nullptr, HELP_QUIT, 0);
+    if (g_mode != DisplayMode::Interactive)
+        HandClipboardToKeeper();
+    DestroyAll();
+    StopDriver();
+}
+
+HINSTANCE GetProgramInstance() {
+    // One program, one instance: any stable non-null value serves as its handle.
+    static char instance;
+    return reinterpret_cast<HINSTANCE>(&instance);
+}
+
+BOOL MessageBeep(UINT) {
+    CurrentDriver().Beep();
+    return TRUE;
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+    // The handle is the cursor's number; SetCursor maps it to the host's shape.
+    return reinterpret_cast<HCURSOR>(const_cast<char*>(name));
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    static HCURSOR current = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR previous = current;
+    current = cursor;
+    CurrentDriver().SetCursor(cursor == LoadCursor(nullptr, IDC_WAIT) ? CursorKind::Wait
+                                                                       : CursorKind::Arrow);
+    return previous;
+}

@@ -1,0 +1,39 @@
+// The Qt driver for tests (linked into the test programs, never into the
+// module): simulated input goes through the toolkit exactly as the user's
+// would, and what windows look like can be read back.
+#pragma once
+
+#include "platform/core/driver.h"
+
+#include <string>
+#include <vector>
+
+namespace layer::qt {
+
+// The driver of the test programs, made and started (offscreen) once.
+Driver& TestQtDriver();
+
+// Input to the widget of the window that has the focus (else the toolkit's
+// focus), or to a window's widgets.
+void QtTestKey(NativeWindow* focus, WPARAM virtualKey, bool shift, bool control, bool alt,
+               const std::string& text);
+void QtTestClick(NativeWindow* window);
+void QtTestDoubleClickListItem(NativeWindow* list, int index);
+void QtTestScrollBarAction(NativeWindow* window, int bar, WPARAM code);
+void QtTestDragThumb(NativeWindow* window, int bar, int position, bool release);
+
+// Looks.
+bool QtTestGrab(NativeWindow* window, const std::string& pngPath);
+bool QtTestDrawsFocusFrame(NativeWindow* control);
+bool QtTestHasOwnIcon(NativeWindow* window);
+bool QtTestLooksDefault(NativeWindow* button);
+unsigned QtTestPixel(NativeWindow* window, int x, int y);
+std::string QtTestStaticText(NativeWindow* control);
+bool QtTestListShowsWholeRows(NativeWindow* list);
+std::string QtTestHelpShown();
+
+// Host services.
+void QtTestLetProcessClipboardServe(bool on);
+void QtTestStandInPrinters(std::vector<HostPrinterInfo> printers, std::string defaultName);
+
+} // namespace layer::qt

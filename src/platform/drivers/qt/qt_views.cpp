@@ -1,0 +1,183 @@
+// What every view does: text conversions, place and visibility, the frame of
+// top-level windows, and the view made for each kind of window.
+#include "platform/drivers/qt/qt_views.h"
+
+#include "platform/drivers/qt/qt_driver.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+namespace layer::qt {
+namespace {
+
+// Waits for the first exposure of a shown top-level window that was placed
+// while hidden: by then the window manager has put its frame around it.
+class FramePlacer : public QObject {
+  public:
+    FramePlacer(QWidget* frame, QWindow* host) : QObject(host), m_frame(frame) {
+        host->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (QtView* view = m_frame ? TheDriver().ViewOfWidget(m_frame) : nullptr)
+                view->ApplyWantedFramePos();
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> m_frame;
+};
+
+} // namespace
+
+QString FromBytes(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int CharsOfBytes(const std::string& text, std::size_t bytes) {
+    return static_cast<int>(QString::fromUtf8(text.data(),
+                                              static_cast<qsizetype>(std::min(bytes, text.size())))
+                                .size());
+}
+
+std::size_t BytesOfChars(const QString& text, int chars) {
+    return static_cast<std::size_t>(text.left(chars).toUtf8().size());
+}
+
+QtView::~QtView() {
+    TheDriver().ForgetWidgets(this);
+    delete frame.data();
+}
+
+void QtView::RegisterWidgets() {
+    for (QWidget* widget : {frame.data(), client.data()})
+        if (widget != nullptr)
+            TheDriver().RegisterWidget(widget, this);
+}
+
+void QtView::Update(unsigned what) {
+    if (frame == nullptr)
+        return;
+    Following follow(*this);
+    if ((what & kChangeText) && IsTopLevel())
+        frame->setWindowTitle(FromBytes(view.text));
+    if (what & kChangePlace)
+        UpdatePlace();
+    if (what & kChangeShow)
+        UpdateShow();
+    // Controls grey out; a disabled top-level window only stops taking input,
+    // so that the command bar does not flash grey while a command runs.
+    if ((what & kChangeStyle) && !IsTopLevel())
+        frame->setEnabled(!(view.style & WS_DISABLED));
+    if (what & kChangeStyle)
+        frame->setUpdatesEnabled(view.redraw);
+}
+
+QMargins QtView::FrameMargins() const {
+    QWindow* host = frame ? frame->windowHandle() : nullptr;
+    return host ? host->frameMargins() : QMargins();
+}
+
+void QtView::UpdatePlace() {
+    const RECT& r = view.rect;
+    if (!IsTopLevel()) {
+        frame->setGeometry(r.left, r.top, std::max(0, r.right - r.left),
+                           std::max(0, r.bottom - r.top));
+        return;
+    }
+    // A top-level window's size includes the frame the window manager adds.
+    QMargins margins = FrameMargins();
+    QSize size(std::max(0, r.right - r.left - margins.left() - margins.right()),
+               std::max(0, r.bottom - r.top - margins.top() - margins.bottom()));
+    QPoint topLeft(r.left, r.top);
+    frame->move(topLeft);
+    if (!frame->isVisible() || m_wantedFramePos)
+        m_wantedFramePos = topLeft;
+    // A window without a sizing border keeps the size the program gives it.
+    if (!(view.style & WS_THICKFRAME))
+        frame->setFixedSize(size);
+    else
+        frame->resize(size);
+}
+
+void QtView::UpdateShow() {
+    bool visible = (view.style & WS_VISIBLE) != 0;
+    if (!IsTopLevel()) {
+        frame->setVisible(visible);
+        return;
+    }
+    if (!visible) {
+        frame->hide();
+        return;
+    }
+    bool wasVisible = frame->isVisible();
+    if (!wasVisible && (view.maxTrack.cx > 0 || view.maxTrack.cy > 0)) {
+        // The window keeps itself from growing beyond a size of its own,
+        // whether its border is dragged or the window manager maximises it.
+        QMargins margins = FrameMargins();
+        frame->setMaximumSize(
+            std::max(1, static_cast<int>(view.maxTrack.cx) - margins.left() - margins.right()),
+            std::max(1, static_cast<int>(view.maxTrack.cy) - margins.top() - margins.bottom()));
+    }
+    switch (view.show) {
+    case ShowState::Minimized:
+        frame->showMinimized();
+        break;
+    case ShowState::Maximized:
+        frame->showMaximized();
+        break;
+    default:
+        if (frame->isMinimized() || frame->isMaximized())
+            frame->showNormal();
+        frame->show();
+        break;
+    }
+    if (!wasVisible)
+        PlaceFrameWhenFramed();
+}
+
+void QtView::PlaceFrameWhenFramed() {
+    QWindow* host = frame->windowHandle();
+    if (!m_wantedFramePos || host == nullptr)
+        return;
+    if (frame->isMaximized() || frame->isMinimized())
+        m_wantedFramePos.reset();
+    else if (host->isExposed())
+        ApplyWantedFramePos();
+    else
+        new FramePlacer(frame, host);
+}
+
+void QtView::ApplyWantedFramePos() {
+    if (!m_wantedFramePos || frame == nullptr)
+        return;
+    QPoint wanted = *m_wantedFramePos;
+    m_wantedFramePos.reset();
+    QPoint client = wanted + QPoint(FrameMargins().left(), FrameMargins().top());
+    if (frame->geometry().topLeft() != client)
+        frame->setGeometry(QRect(client, frame->size()));
+}
+
+std::unique_ptr<QtView> MakeView(const WindowView& view) {
+    switch (view.kind) {
+    case WindowKind::Button:
+        return MakeButtonView(view);
+    case WindowKind::Edit:
+        return MakeEditView(view);
+    case WindowKind::Static:
+        return MakeStaticView(view);
+    case WindowKind::ListBox:
+        return MakeListView(view);
+    case WindowKind::ComboBox:
+        return MakeComboView(view);
+    default:
+        return MakeHostView(view);
+    }
+}
+
+} // namespace layer::qt
