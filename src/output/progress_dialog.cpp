@@ -42,10 +42,14 @@ void CancelDlg::EnableOwnerChain() {
     m_disabled.clear();
 }
 
+// With messages off (a command-line run) there is no dialog: the work runs
+// and can still be stopped, and nothing of the dialog is kept in the settings.
 void CancelDlg::Show() {
+    if (!MessagesEnabled())
+        return;
     if (m_dialog == nullptr)
         MakeDialog();
-    if (m_dialog != nullptr && MessagesEnabled()) {
+    if (m_dialog != nullptr) {
         ShowWindow(m_dialog, SW_SHOWNORMAL);
         UpdateWindow(m_dialog);
     }

@@ -125,6 +125,19 @@ std::vector<std::string> TreeOf(const fs::path& root) {
     return entries;
 }
 
+// The contents of the files of a folder (not of its subfolders), in name order.
+std::string ReadAll(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string contents;
+    for (const std::string& name : names)
+        contents += name + ":\n" + ReadFile((folder / name).string());
+    return contents;
+}
+
 std::string Lines(const std::vector<std::string>& entries) {
     std::string text;
     for (const std::string& entry : entries)
@@ -180,7 +193,8 @@ void RunCliCase(const CliCase& c) {
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
     std::string run;
     if (c.clipboard.empty()) {
-        run = environment + "QT_QPA_PLATFORM=offscreen " + vesk;
+        std::string driver = c.prints ? "" : "VESK_FORBID_DISPLAY_DRIVER=1 ";
+        run = environment + driver + "QT_QPA_PLATFORM=offscreen " + vesk;
     } else {
         WriteFile(scratch.file("clipboard"), c.clipboard);
         std::string inner = "xclip -selection clipboard -i < " +
@@ -190,6 +204,7 @@ void RunCliCase(const CliCase& c) {
     }
     if (c.memoryLimitMiB != 0)
         run = "(ulimit -v " + std::to_string(c.memoryLimitMiB * 1024) + "; " + run + ")";
+    std::string settingsBefore = Lines(TreeOf(home.path())) + ReadAll(home.path());
     WriteFile(scratch.file("out"), "");
     std::string limit =
         c.fileSizeLimit != 0 ? "ulimit -f " + std::to_string(c.fileSizeLimit) + " && " : "";
@@ -230,6 +245,9 @@ void RunCliCase(const CliCase& c) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(work.path() / name))) << name << " exists";
     if (c.expectedTree)
         ExpectText(scratch, "tree", Lines(*c.expectedTree), Lines(TreeOf(work.path())));
+    // A command line leaves the settings as it found them.
+    EXPECT_EQ(Lines(TreeOf(home.path())) + ReadAll(home.path()), settingsBefore)
+        << "the run changed its settings";
     // Nothing temporary is left behind (the toolkit's runtime directory aside).
     for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
         std::string name = "/" + entry.path().lexically_relative(temp.path()).string();

@@ -59,6 +59,10 @@ struct CliCase {
     // When set, the run's files may grow to this many blocks of the shell's
     // `ulimit -f` (512 bytes for /bin/sh); a write beyond fails with EFBIG.
     unsigned fileSizeLimit = 0;
+    // The line prints: the run loads the display driver for its printers. Any
+    // other line (the clipboard cases aside) must run without it, and the run
+    // fails loudly if it loads it.
+    bool prints = false;
     // When set, the run's address space is limited to this many MiB (ulimit
     // -v), so that an allocation that cannot be met fails. Such a case is
     // skipped under the address sanitizer, which needs far more.

@@ -77,13 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedErr = "vesk: Can't print many\n",
                             .ini = "[Printer PDF]\nFolder={work}/pdf\n",
                             .expectedTree = std::vector<std::string>{"many", "pdf/"},
-                            .fileSizeLimit = 16},
+                            .fileSizeLimit = 16,
+                            .prints = true},
                     CliCase{.name = "lpr_pdf_ended_by_a_signal",
                             .line = "lpr -P PDF many",
                             .files = {{"many", ManyLines() + ManyLines() + ManyLines()}},
                             .expectedStatus = 130,
                             .ini = "[Printer PDF]\nFolder={tmpdir}\n",
-                            .signal = 2}),
+                            .signal = 2,
+                            .prints = true}),
     [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
 
 class UnreadableInputTable : public testing::TestWithParam<CliCase> {};
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                             .dirs = {"sub"},
                             .ini = "[Printer PDF]\nFolder={work}/pdf\n",
                             .expectedTree =
-                                std::vector<std::string>{"a", "b", "pdf/", "pdf/a.pdf", "pdf/b.pdf", "sub/"}},
+                                std::vector<std::string>{"a", "b", "pdf/", "pdf/a.pdf", "pdf/b.pdf", "sub/"},
+                            .prints = true},
                     CliCase{.name = "pr_gives_a_redirected_directory_no_page",
                             .line = "pr -l 12 < sub",
                             .expectedStatus = 1,
