@@ -37,3 +37,12 @@ MANWIDTH=80 man -l "$prefix/share/man/man1/vesk.1" 2>/dev/null | grep -q 'EXIT S
 # The installed program runs from anywhere, headless.
 out=$(cd "$prefix" && VESK_HOME="$prefix/home" "$prefix/bin/vesk" --version)
 case "$out" in "vesk "*) ;; *) fail "installed vesk --version said: $out" ;; esac
+
+# The installed program finds its display driver: printing loads it.
+[ -s "$prefix/lib/vesk/libvesk-qt.so" ] || fail "missing lib/vesk/libvesk-qt.so"
+mkdir -p "$prefix/home" "$prefix/pdf"
+printf '[Printer PDF]\nFolder=%s/pdf\n' "$prefix" > "$prefix/home/vesk.ini"
+printf 'printed\n' > "$prefix/page.txt"
+(cd "$prefix" && VESK_HOME="$prefix/home" QT_QPA_PLATFORM=offscreen "$prefix/bin/vesk" 'lpr page.txt') \
+    || fail "the installed vesk could not print"
+[ -s "$prefix/pdf/page.txt.pdf" ] || fail "the installed vesk printed no PDF"
