@@ -8,6 +8,7 @@
 #include "support/layer_testing.h"
 #include "platform/core/window.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -367,6 +368,155 @@ TEST_P(DialogTest, EditReportsEveryChangeTypedOrSet) {
     BOOL ok = FALSE;
     EXPECT_EQ(GetDlgItemInt(m_dialog, 101, &ok, FALSE), 42u);
     EXPECT_TRUE(ok);
+}
+
+// What the keys do in an edit, step by step: the text and the selection (in
+// bytes of UTF-8, never inside a character) after each step, and how many
+// EN_CHANGE the step raised.
+struct EditStep {
+    const char* name;
+    WPARAM key;       // 0: type `typed` instead
+    bool shift;
+    bool control;
+    const char* typed;
+    const char* text; // after the step
+    int start;        // the selection after the step
+    int end;
+    int changes;      // EN_CHANGE raised by the step
+};
+
+TEST_P(DialogTest, EditKeysWorkByCharacterAndTheSelectionCountsBytes) {
+    HWND edit = Item(101);
+    SetFocus(edit);
+    SetWindowText(edit, "a\xc3\xa4" "b one"); // "aäb one": ä is two bytes
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0));
+    const EditStep steps[] = {
+        {"shift right over a", VK_RIGHT, true, false, "", "a\xc3\xa4" "b one", 0, 1, 0},
+        {"shift right over the two bytes of a-umlaut", VK_RIGHT, true, false, "", "a\xc3\xa4" "b one", 0, 3, 0},
+        {"typing replaces the selection", 0, false, false, "x", "xb one", 1, 1, 1},
+        {"end", VK_END, false, false, "", "xb one", 6, 6, 0},
+        {"control left to the word", VK_LEFT, false, true, "", "xb one", 3, 3, 0},
+        {"a two-byte character typed whole", 0, false, false, "\xc3\xa9", "xb \xc3\xa9one", 5, 5, 1},
+        {"backspace takes the whole character", VK_BACK, false, false, "", "xb one", 3, 3, 1},
+        {"home", VK_HOME, false, false, "", "xb one", 0, 0, 0},
+        {"delete", VK_DELETE, false, false, "", "b one", 0, 0, 1},
+        {"control z undoes the delete", 'Z', false, true, "", "xb one", 0, 0, 1},
+        {"control a selects all", 'A', false, true, "", "xb one", 0, 6, 0},
+        {"typing replaces it all", 0, false, false, "new", "new", 3, 3, 3},
+    };
+    for (const EditStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        g_commands.clear();
+        if (step.key != 0) {
+            TestPressKey(step.key, step.shift, step.control);
+        } else {
+            TestTypeText(step.typed);
+        }
+        TestPumpMessages();
+        EXPECT_EQ(WindowText(edit), step.text);
+        LRESULT selection = SendMessage(edit, EM_GETSEL, 0, 0);
+        EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(selection)), step.start);
+        EXPECT_EQ(HIWORD(static_cast<std::uintptr_t>(selection)), step.end);
+        EXPECT_EQ(std::count_if(g_commands.begin(), g_commands.end(),
+                                [](const Command& c) { return c.id == 101 && c.code == EN_CHANGE; }),
+                  step.changes);
+    }
+    // The program's text raises one EN_CHANGE, and none when it is the same.
+    g_commands.clear();
+    SetWindowText(edit, "set");
+    SetWindowText(edit, "set");
+    EXPECT_EQ(std::count_if(g_commands.begin(), g_commands.end(),
+                            [](const Command& c) { return c.id == 101 && c.code == EN_CHANGE; }),
+              1);
+}
+
+// A selection the user makes in the widget reaches the core in bytes, and
+// one the program sets shows in the widget as the same characters.
+TEST_P(DialogTest, TheWidgetsSelectionIsTheCoresInBytes) {
+    if (GetParam() != TestDriver::Qt)
+        GTEST_SKIP() << "the widget is the Qt driver's";
+    HWND edit = Item(101);
+    SetFocus(edit);
+    SetWindowText(edit, "\xc3\xa4\xc3\xb6xy"); // "äöxy"
+    TestSelectInView(edit, 1, 2);              // "öx"
+    TestPumpMessages();
+    EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), MAKELONG(2, 5));
+    SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 4));
+    EXPECT_EQ(TestSelectedInView(edit), "\xc3\xa4\xc3\xb6");
+}
+
+TEST_P(DialogTest, ListKeysMoveTheSelectionAndALetterFindsTheNextEntry) {
+    HWND list = Item(107);
+    for (const char* name : {"apple", "beta", "banana", "cherry", "date"})
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SetFocus(list);
+    struct Case {
+        WPARAM key;
+        const char* typed;
+        int selected;
+        bool notifies; // the selection moved
+    };
+    for (Case c : {Case{VK_DOWN, "", 0, true}, Case{VK_END, "", 4, true}, Case{VK_UP, "", 3, true},
+                   Case{VK_HOME, "", 0, true}, Case{VK_HOME, "", 0, false}, Case{0, "b", 1, true},
+                   Case{0, "b", 2, true}, Case{0, "b", 1, true}, Case{0, "z", 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.key) + c.typed);
+        g_commands.clear();
+        if (c.key != 0) {
+            Key(c.key);
+        } else {
+            TestTypeText(c.typed);
+            TestPumpMessages();
+        }
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selected);
+        EXPECT_EQ(Received(107, LBN_SELCHANGE), c.notifies);
+    }
+    // In a list of several selections the arrows move the caret and the
+    // space bar selects or unselects its entry.
+    HWND many = Item(108);
+    for (const char* name : {"one", "two", "three"})
+        SendMessage(many, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SetFocus(many);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(SendMessage(many, LB_GETSELCOUNT, 0, 0), 0);
+    Key(VK_SPACE);
+    EXPECT_EQ(SendMessage(many, LB_GETSEL, 1, 0), 1);
+    Key(VK_SPACE);
+    EXPECT_EQ(SendMessage(many, LB_GETSEL, 1, 0), 0);
+}
+
+TEST_P(DialogTest, AComboBoxChoosesWithTheArrowsAndF4OpensItsList) {
+    HWND combo = Item(109);
+    for (const char* name : {"first", "second"})
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SetFocus(combo);
+    Key(VK_DOWN);
+    EXPECT_EQ(WindowText(combo), "first");
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(WindowText(combo), "second");
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+    g_commands.clear();
+    Key(VK_F4);
+    EXPECT_TRUE(Received(109, CBN_DROPDOWN));
+    Key(VK_F4);
+    g_commands.clear();
+    Key(VK_UP);
+    EXPECT_TRUE(Received(109, CBN_SELCHANGE));
+    EXPECT_EQ(WindowText(combo), "first");
+}
+
+TEST_P(DialogTest, AThreeStateBoxGoesRoundItsStatesAndATwoStateOneHasTwo) {
+    HWND box = CreateWindow("button", "&Maybe", WS_CHILD | WS_VISIBLE | BS_AUTO3STATE, 8, 140, 60,
+                            10, m_dialog, ChildId(120), GetProgramInstance(), nullptr);
+    ASSERT_NE(box, nullptr);
+    for (int expected : {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}) {
+        TestClick(box);
+        TestPumpMessages();
+        EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), expected);
+    }
+    SendMessage(Item(103), BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessage(Item(103), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
 TEST_P(DialogTest, AcceleratorsArriveAsCommands) {

@@ -167,6 +167,34 @@ TEST_P(WindowTest, SizeReportsTheClientAreaInsideTheScrollBars) {
     DestroyWindow(parent);
 }
 
+// What waits to be painted moves with the pixels a scroll moves, and what
+// scrolls in from outside waits too; nothing else does.
+TEST_P(WindowTest, ScrollingMovesWhatWaitsToBePaintedAndAddsWhatComesIn) {
+    HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    TestPumpMessages();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    ValidateRect(hwnd, nullptr);
+    RECT spot{10, 30, 20, 40};
+    InvalidateRect(hwnd, &spot, FALSE);
+    ScrollWindow(hwnd, 0, -12, nullptr, nullptr);
+    struct Case {
+        POINT point;
+        bool waits;
+    };
+    for (Case c : {Case{{15, 20}, true}, Case{{15, 27}, true}, Case{{15, 28}, false},
+                   Case{{15, 35}, false}, Case{{25, 20}, false}, Case{{5, client.bottom - 12}, true},
+                   Case{{5, client.bottom - 13}, false}, Case{{client.right - 1, client.bottom - 1}, true}})
+        EXPECT_EQ(TestNeedsPaint(hwnd, c.point), c.waits) << c.point.x << "," << c.point.y;
+    // Across: the spot moves right and a strip comes in on the left.
+    ScrollWindow(hwnd, 7, 0, nullptr, nullptr);
+    EXPECT_TRUE(TestNeedsPaint(hwnd, POINT{22, 20}));
+    EXPECT_FALSE(TestNeedsPaint(hwnd, POINT{12, 20}));
+    EXPECT_TRUE(TestNeedsPaint(hwnd, POINT{6, 100}));
+    EXPECT_FALSE(TestNeedsPaint(hwnd, POINT{7, 100}));
+    DestroyWindow(hwnd);
+}
+
 TEST_P(WindowTest, ScrollBarsAskAndTheWindowDecides) {
     HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL);
     SetScrollRange(hwnd, SB_VERT, 0, 50, FALSE);

@@ -427,9 +427,19 @@ void TestResetLayer() {
     UseDisplayDriver(nullptr);
 }
 
-RECT TestInvalidArea(HWND hwnd) {
+bool TestNeedsPaint(HWND hwnd, POINT point) {
     Window* window = Find(hwnd);
-    return window ? window->invalid.Bounds() : RECT{};
+    return window != nullptr && window->invalid.Contains(point);
+}
+
+void TestSelectInView(HWND edit, int startCharacter, int length) {
+    if (ShownByQtFor(edit, "TestSelectInView"))
+        layer::qt::QtTestSelectInView(NativeOf(edit), startCharacter, length);
+}
+
+std::string TestSelectedInView(HWND edit) {
+    return ShownByQtFor(edit, "TestSelectedInView") ? layer::qt::QtTestSelectedInView(NativeOf(edit))
+                                                    : std::string();
 }
 
 bool TestLooksDefault(HWND button) {

@@ -67,9 +67,8 @@ void TestPumpMessages();
 // registered forgotten, the queue emptied, the hooks removed, and the null
 // driver runs again.
 void TestResetLayer();
-// The area of a window's client area that waits to be painted, as the
-// smallest rectangle around it.
-RECT TestInvalidArea(HWND hwnd);
+// Whether a point of a window's client area waits to be painted.
+bool TestNeedsPaint(HWND hwnd, POINT point);
 // Whether a push button has the default button's look.
 bool TestLooksDefault(HWND button);
 
@@ -86,6 +85,10 @@ std::string TestStaticText(HWND control);
 // Whether a list box shows every row whole: a whole number of rows high, and
 // each entry, its TABs expanded, inside the list's width.
 bool TestListShowsWholeRows(HWND list);
+// The user selects characters of an edit with the mouse, in its widget; what
+// the widget shows selected (UTF-8).
+void TestSelectInView(HWND edit, int startCharacter, int length);
+std::string TestSelectedInView(HWND edit);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
 

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -164,6 +165,17 @@ void QtTestDragThumb(NativeWindow* window, int bar, int position, bool release) 
     scrollBar->setSliderPosition(position);
     if (release)
         scrollBar->setSliderDown(false);
+}
+
+void QtTestSelectInView(NativeWindow* edit, int start, int length) {
+    auto* line = edit ? qobject_cast<QLineEdit*>(ViewOf(edit)->FocusWidget()) : nullptr;
+    if (line != nullptr)
+        line->setSelection(start, length);
+}
+
+std::string QtTestSelectedInView(NativeWindow* edit) {
+    auto* line = edit ? qobject_cast<QLineEdit*>(ViewOf(edit)->FocusWidget()) : nullptr;
+    return line ? line->selectedText().toStdString() : std::string();
 }
 
 bool QtTestGrab(NativeWindow* window, const std::string& pngPath) {

@@ -22,6 +22,11 @@ void QtTestDoubleClickListItem(NativeWindow* list, int index);
 void QtTestScrollBarAction(NativeWindow* window, int bar, WPARAM code);
 void QtTestDragThumb(NativeWindow* window, int bar, int position, bool release);
 
+// The user selects characters of a line edit with the mouse; what the edit's
+// widget shows selected (UTF-8).
+void QtTestSelectInView(NativeWindow* edit, int start, int length);
+std::string QtTestSelectedInView(NativeWindow* edit);
+
 // Looks.
 bool QtTestGrab(NativeWindow* window, const std::string& pngPath);
 bool QtTestDrawsFocusFrame(NativeWindow* control);
