@@ -1,6 +1,7 @@
 #include "shell/tool_options.h"
 
 #include "platform/core/clipboard.h"
+#include "platform/core/system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ std::optional<int> RunToolOption(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(option, kKeepClipboard) == 0 && argc == 2)
-        return KeepClipboardText();
+        return PlatformStartup(DisplayMode::HeadlessWithClipboard) ? KeepClipboardText() : 1;
     if (std::strncmp(option, "--", 2) == 0) {
         std::fprintf(stderr, "vesk: unknown option %s (try vesk --help)\n", option);
         return 2;

@@ -152,7 +152,7 @@ void HandClipboardToKeeper() {
 
 int KeepClipboardText() {
     std::string text;
-    if (!ReadAll(STDIN_FILENO, text) || !RequireDriver(Need::Clipboard))
+    if (!ReadAll(STDIN_FILENO, text))
         return 1;
     ClipboardHost* host = Host();
     return host ? host->Keep(text) : 1;

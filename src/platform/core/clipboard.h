@@ -35,7 +35,8 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 // it (or hands it to a clipboard manager when that runs). Nothing happens when
 // the run does not own the clipboard or has no X11 display.
 void HandClipboardToKeeper();
-// The keeper's side: reads the text from standard input, takes the clipboard,
+// The keeper's side, in a layer started for the clipboard: reads the text
+// from standard input, takes the clipboard,
 // writes one byte to standard output once it owns it, and serves it until
 // another program takes it over. Answers the exit status.
 int KeepClipboardText();

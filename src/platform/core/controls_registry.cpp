@@ -7,9 +7,30 @@
 #include "platform/core/edit_control.h"
 #include "platform/core/list_box_control.h"
 #include "platform/core/static_control.h"
-#include "platform/core/system.h"
+#include "platform/core/window.h"
 
 namespace layer {
+
+namespace {
+
+WindowFactory FactoryOf(Builtin kind) {
+    switch (kind) {
+    case Builtin::Button:
+        return MakeButtonControl;
+    case Builtin::Edit:
+        return MakeEditControl;
+    case Builtin::Static:
+        return MakeStaticControl;
+    case Builtin::ListBox:
+        return MakeListBoxControl;
+    case Builtin::ComboBox:
+        return MakeComboBoxControl;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
 
 void RegisterBuiltinClasses() {
     struct Entry {
@@ -25,26 +46,7 @@ void RegisterBuiltinClasses() {
         WNDCLASS wc;
         wc.lpszClassName = entry.name;
         wc.hInstance = GetProgramInstance();
-        AddClass(wc, entry.kind);
-    }
-}
-
-WindowFactory FactoryOfClass(const WindowClass* cls) {
-    switch (cls->builtin) {
-    case Builtin::None:
-        return MakeClassWindow;
-    case Builtin::Button:
-        return MakeButtonControl;
-    case Builtin::Edit:
-        return MakeEditControl;
-    case Builtin::Static:
-        return MakeStaticControl;
-    case Builtin::ListBox:
-        return MakeListBoxControl;
-    case Builtin::ComboBox:
-        return MakeComboBoxControl;
-    default:
-        return nullptr;
+        AddClass(wc, entry.kind, FactoryOf(entry.kind));
     }
 }
 

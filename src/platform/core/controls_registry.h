@@ -5,10 +5,8 @@
 
 namespace layer {
 
-// Registers the standard control classes and the dialog class.
+// Registers the standard control classes and the dialog class (which only
+// the dialog builder makes windows of).
 void RegisterBuiltinClasses();
-// The factory that makes a window of a class (null for the dialog class,
-// which the dialog builder makes).
-WindowFactory FactoryOfClass(const WindowClass* cls);
 
 } // namespace layer

@@ -4,11 +4,10 @@
 
 #include "platform/core/button_control.h"
 #include "platform/core/controls.h"
-#include "platform/core/controls_registry.h"
 #include "platform/core/dialog_internal.h"
 #include "platform/core/driver_loader.h"
 #include "platform/core/resources.h"
-#include "platform/core/system.h"
+#include "platform/core/user_feedback.h"
 #include "platform/core/window.h"
 #include "platform/core/window_object.h"
 
@@ -361,7 +360,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, 
             return nullptr;
         }
         HWND control =
-            CreateWindowObject(cls, FactoryOfClass(cls), item.text.c_str(), item.style | WS_CHILD,
+            CreateWindowObject(cls, cls->factory, item.text.c_str(), item.style | WS_CHILD,
                                units.ToX(item.x), units.ToY(item.y), units.ToX(item.cx),
                                units.ToY(item.cy), hwnd, item.id, GetProgramInstance(), nullptr);
         if (control == nullptr) {

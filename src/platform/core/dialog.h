@@ -8,13 +8,6 @@
 
 #include "platform/win_types.h"
 
-// Dialog styles.
-constexpr DWORD DS_ABSALIGN = 0x0001;
-constexpr DWORD DS_SYSMODAL = 0x0002;
-constexpr DWORD DS_LOCALEDIT = 0x0020;
-constexpr DWORD DS_SETFONT = 0x0040;
-constexpr DWORD DS_MODALFRAME = 0x0080;
-constexpr DWORD DS_NOIDLEMSG = 0x0100;
 
 // The dialog base units of the user-interface font: the average character
 // width in the low word, the height in the high word.

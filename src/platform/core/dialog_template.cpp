@@ -1,8 +1,6 @@
 // The in-memory dialog template builder.
 #include "platform/core/dialog_template.h"
 
-#include "platform/core/dialog.h"
-
 #include <algorithm>
 #include <cstring>
 

@@ -1,7 +1,6 @@
 // Choosing and loading the display driver.
 #include "platform/core/driver_loader.h"
 
-#include "platform/core/core_events.h"
 #include "platform/driver_build_id.h"
 #include "platform/drivers/null_driver.h"
 
@@ -28,6 +27,7 @@ struct Loader {
     Driver* current = nullptr;      // the display driver, once required
     DriverSource source = nullptr;
     bool tried = false;
+    CoreEvents* events = nullptr;
 };
 
 Loader& L() {
@@ -109,6 +109,10 @@ Driver& CurrentDriver() {
     return l.base != nullptr ? *l.base : NullDriver();
 }
 
+void UseCoreEvents(CoreEvents& events) {
+    L().events = &events;
+}
+
 bool DisplayDriverLoaded() {
     return L().current != nullptr;
 }
@@ -131,7 +135,7 @@ bool RequireDriver(Need need) {
         return l.current != nullptr;
     }
     std::unique_ptr<Driver> driver = LoadModule();
-    if (!driver || !driver->Start(ModeFor(need), Events()))
+    if (!driver || l.events == nullptr || !driver->Start(ModeFor(need), *l.events))
         return false;
     l.module = std::move(driver);
     l.current = l.module.get();

@@ -10,6 +10,8 @@
 namespace layer {
 
 Driver& CurrentDriver();
+// What a driver started from now on reports the user's doings to.
+void UseCoreEvents(CoreEvents& events);
 
 enum class Need { Display, Clipboard, Printing };
 // Loads and starts the display driver once, for what the run needs first: a

@@ -4,7 +4,6 @@
 #include "platform/core/driver.h"
 #include "platform/core/queue.h"
 #include "platform/core/resources.h"
-#include "platform/core/window.h"
 #include "platform/core/window_object.h"
 #include "platform/host/process.h"
 
@@ -26,16 +25,11 @@ struct KeyRecord {
 struct Keyboard {
     std::array<KeyRecord, 256> records;
     unsigned nextId = 1;
-    unsigned modifiers = 0; // as of the key message last taken from the queue
 };
 
 Keyboard& K() {
     static Keyboard keyboard;
     return keyboard;
-}
-
-bool IsKeyMessage(UINT message) {
-    return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
 }
 
 const KeyRecord* FindKey(unsigned id) {
@@ -56,7 +50,7 @@ unsigned RecordKey(unsigned modifiers, std::string_view text) {
 }
 
 bool CheckModifiers(const Accelerator& entry) {
-    unsigned modifiers = K().modifiers;
+    unsigned modifiers = KeyModifiers();
     return ((modifiers & kModShift) != 0) == ((entry.flags & FSHIFT) != 0) &&
            ((modifiers & kModControl) != 0) == ((entry.flags & FCONTROL) != 0) &&
            ((modifiers & kModAlt) != 0) == ((entry.flags & FALT) != 0);
@@ -83,15 +77,9 @@ void QueueKey(HWND hwnd, bool press, WPARAM virtualKey, unsigned modifiers,
     AppendMessage(msg);
 }
 
-void NoteKeyTaken(const MSG& msg) {
-    if (!IsKeyMessage(msg.message))
-        return;
-    if (const KeyRecord* record = FindKey(msg.hostEvent))
-        K().modifiers = record->modifiers;
-}
-
 unsigned KeyModifiers() {
-    return K().modifiers;
+    const KeyRecord* record = FindKey(LastKeyRecord());
+    return record ? record->modifiers : 0;
 }
 
 bool IsSystemMenuKey(WPARAM virtualKey) {
@@ -131,7 +119,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 int GetKeyState(int virtualKey) {
-    unsigned modifiers = K().modifiers;
+    unsigned modifiers = KeyModifiers();
     bool down = false;
     switch (static_cast<WPARAM>(virtualKey)) {
     case VK_SHIFT:
@@ -155,7 +143,7 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
 
 int TranslateAccelerator(HWND hwnd, HACCEL accelerators, MSG* msg) {
     const auto* table = reinterpret_cast<const AcceleratorTable*>(accelerators);
-    if (table == nullptr || msg == nullptr || !IsWindow(hwnd))
+    if (table == nullptr || msg == nullptr || Find(hwnd) == nullptr)
         return 0;
     bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     bool character = msg->message == WM_CHAR;

@@ -21,8 +21,6 @@ namespace layer {
 // press (bit 30 of lParam set), with no release in between.
 void QueueKey(HWND hwnd, bool press, WPARAM virtualKey, unsigned modifiers,
               std::string_view text, bool autoRepeat);
-// A key message taken from the queue: GetKeyState answers for its modifiers.
-void NoteKeyTaken(const MSG& msg);
 // The modifiers (kMod bits) of the key message last taken from the queue.
 unsigned KeyModifiers();
 // The keys that open the system menu besides Alt+Space, which window managers

@@ -2,7 +2,7 @@
 #include "platform/core/menu.h"
 
 #include "platform/core/driver_loader.h"
-#include "platform/core/window.h"
+#include "platform/core/queue.h"
 #include "platform/core/window_object.h"
 
 namespace layer {

@@ -5,7 +5,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/dialog_internal.h"
 #include "platform/core/driver_loader.h"
-#include "platform/core/system.h"
+#include "platform/core/user_feedback.h"
 #include "platform/core/window.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "platform/core/dialog_template.h"
 #include "platform/core/driver_loader.h"
 #include "platform/core/gdi.h"
-#include "platform/core/system.h"
 #include "platform/core/window.h"
 #include "platform/core/window_object.h"
 #include "platform/host/profile.h"

@@ -4,8 +4,6 @@
 #include "platform/core/queue.h"
 
 #include "platform/core/driver_loader.h"
-#include "platform/core/keyboard.h"
-#include "platform/core/window.h"
 #include "platform/core/window_object.h"
 #include "platform/host/process.h"
 
@@ -35,6 +33,7 @@ struct Queue {
     Clock::time_point lastClockRead;
     unsigned clockStride = 1;
     unsigned callsUntilClockRead = 1;
+    unsigned lastKeyRecord = 0; // of the key message last taken
 };
 
 Queue& Q() {
@@ -43,7 +42,7 @@ Queue& Q() {
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-    if (hwnd != nullptr && msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd))
+    if (hwnd != nullptr && msg.hwnd != hwnd && !IsDescendant(hwnd, msg.hwnd))
         return false;
     if ((filterMin != 0 || filterMax != 0) && (msg.message < filterMin || msg.message > filterMax))
         return false;
@@ -58,7 +57,8 @@ bool Take(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
         *msg = *it;
         if (remove)
             q.messages.erase(it);
-        NoteKeyTaken(*msg);
+        if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR)
+            q.lastKeyRecord = msg->hostEvent;
         return true;
     }
     if (q.quitPosted && hwnd == nullptr && filterMin == 0 && filterMax == 0) {
@@ -107,6 +107,10 @@ void PostFront(const MSG& msg) {
     Q().messages.push_front(msg);
 }
 
+unsigned LastKeyRecord() {
+    return Q().lastKeyRecord;
+}
+
 void DiscardMessages() {
     Q().messages.clear();
     Q().quitPosted = false;
@@ -125,7 +129,7 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd != nullptr && !IsWindow(hwnd))
+    if (hwnd != nullptr && Find(hwnd) == nullptr)
         return FALSE;
     MSG msg;
     msg.hwnd = hwnd;

@@ -17,6 +17,8 @@ namespace layer {
 
 void AppendMessage(const MSG& msg);
 void PostFront(const MSG& msg);
+// The record (MSG::hostEvent) of the key message last taken from the queue.
+unsigned LastKeyRecord();
 // Drops every queued message, a posted quit included.
 void DiscardMessages();
 

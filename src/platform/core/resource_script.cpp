@@ -3,7 +3,6 @@
 #include "platform/core/resource_script.h"
 
 #include "platform/core/controls.h"
-#include "platform/core/dialog.h"
 
 #include <cctype>
 #include <map>

@@ -5,7 +5,6 @@
 #include "platform/core/controls.h"
 #include "platform/core/driver_loader.h"
 #include "platform/core/resources.h"
-#include "platform/core/system.h"
 #include "platform/core/window.h"
 
 namespace layer {

@@ -36,6 +36,7 @@ bool DisplayExists() {
 
 bool PlatformStartup(DisplayMode mode) {
     g_mode = mode;
+    UseCoreEvents(Events());
     NullDriver().Start(mode, Events());
     RegisterBuiltinClasses();
     switch (mode) {
@@ -56,29 +57,4 @@ void PlatformShutdown() {
         HandClipboardToKeeper();
     DestroyAll();
     StopDriver();
-}
-
-HINSTANCE GetProgramInstance() {
-    // One program, one instance: any stable non-null value serves as its handle.
-    static char instance;
-    return reinterpret_cast<HINSTANCE>(&instance);
-}
-
-BOOL MessageBeep(UINT) {
-    CurrentDriver().Beep();
-    return TRUE;
-}
-
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
-    // The handle is the cursor's number; SetCursor maps it to the host's shape.
-    return reinterpret_cast<HCURSOR>(const_cast<char*>(name));
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    static HCURSOR current = LoadCursor(nullptr, IDC_ARROW);
-    HCURSOR previous = current;
-    current = cursor;
-    CurrentDriver().SetCursor(cursor == LoadCursor(nullptr, IDC_WAIT) ? CursorKind::Wait
-                                                                       : CursorKind::Arrow);
-    return previous;
 }

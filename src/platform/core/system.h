@@ -1,10 +1,13 @@
-// Start-up of the layer and the small system services the program uses: the
-// beep and cursors (message boxes: message_box.h; the tick count and the
-// program file: host/process.h).
+// Start-up and shut-down of the layer. The small system services the program
+// uses come with it: the beep and cursors (user_feedback.h), message boxes
+// (message_box.h), the program's instance (window.h), the tick count and the
+// program file (host/process.h).
 #pragma once
 
 #include "platform/core/driver.h"
 #include "platform/core/message_box.h"
+#include "platform/core/user_feedback.h"
+#include "platform/core/window.h"
 #include "platform/host/process.h"
 #include "platform/win_types.h"
 
@@ -20,9 +23,4 @@ bool PlatformStartup(DisplayMode mode);
 // host; the last call of a run.
 void PlatformShutdown();
 
-HINSTANCE GetProgramInstance();
 
-BOOL MessageBeep(UINT type);
-
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
-HCURSOR SetCursor(HCURSOR cursor);

@@ -2,8 +2,8 @@
 // state, geometry, painting requests and scroll bars.
 #include "platform/core/window.h"
 
-#include "platform/core/controls_registry.h"
 #include "platform/core/driver_loader.h"
+#include "platform/core/gdi.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/menu.h"
 #include "platform/core/resources.h"
@@ -45,6 +45,22 @@ void AskTrackingLimit(Window* window) {
                            : SIZE{0, 0};
 }
 
+// A window of a class the program registered: its procedure is the class's.
+class ClassWindow : public Window {
+  public:
+    using Window::Window;
+
+    LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (cls->proc != nullptr)
+            return cls->proc(handle, message, wParam, lParam);
+        return DefWindowProc(handle, message, wParam, lParam);
+    }
+};
+
+std::unique_ptr<Window> MakeClassWindow(WindowClass* cls) {
+    return std::make_unique<ClassWindow>(cls);
+}
+
 bool Activates(int command) {
     return command != SW_HIDE && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
            command != SW_SHOWMINNOACTIVE;
@@ -55,7 +71,7 @@ bool Activates(int command) {
 BOOL RegisterClass(const WNDCLASS* wc) {
     if (wc == nullptr || wc->lpszClassName == nullptr || FindClass(wc->lpszClassName) != nullptr)
         return FALSE;
-    AddClass(*wc, Builtin::None);
+    AddClass(*wc, Builtin::None, MakeClassWindow);
     return TRUE;
 }
 
@@ -115,11 +131,44 @@ LONG_PTR GetClassWord(HWND hwnd, int index) {
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param) {
     WindowClass* cls = className ? FindClass(className) : nullptr;
-    if (cls == nullptr || cls->builtin == Builtin::Dialog)
+    if (cls == nullptr || cls->factory == nullptr)
         return nullptr;
     int id = static_cast<int>(reinterpret_cast<std::intptr_t>(menuOrId));
-    return CreateWindowObject(cls, FactoryOfClass(cls), windowName, style, x, y, width, height,
-                              parent, id, instance, param);
+    HWND hwnd = CreateWindowObject(cls, cls->factory, windowName, style, x, y, width, height,
+                                   parent, id, instance, param);
+    Window* window = Find(hwnd);
+    if (window == nullptr)
+        return nullptr;
+    // The class's brush fills the window's background where it paints.
+    if (cls->builtin == Builtin::None && cls->background != nullptr) {
+        window->hasBackground = true;
+        window->background = BrushColor(cls->background, window->background);
+    }
+    if ((style & WS_VISIBLE) && window->IsTopLevel())
+        ShowWindow(hwnd, SW_SHOW);
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    return DestroyWindowObject(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    return Find(hwnd) != nullptr;
+}
+
+HWND GetFocus() {
+    return FocusedWindow();
+}
+
+HWND SetFocus(HWND hwnd) {
+    return GiveFocus(hwnd);
+}
+
+HINSTANCE GetProgramInstance() {
+    // One program, one instance: any stable non-null value serves as its handle.
+    static char instance;
+    return reinterpret_cast<HINSTANCE>(&instance);
 }
 
 HWND GetParent(HWND hwnd) {
@@ -130,11 +179,7 @@ HWND GetParent(HWND hwnd) {
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
-    for (Window* window = Find(hwnd); window != nullptr && !window->IsTopLevel();
-         window = Find(window->parent))
-        if (window->parent == parent)
-            return TRUE;
-    return FALSE;
+    return IsDescendant(parent, hwnd) ? TRUE : FALSE;
 }
 
 HWND GetDesktopWindow() {

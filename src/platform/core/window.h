@@ -11,6 +11,9 @@
 
 #include <string>
 
+// The program's instance.
+HINSTANCE GetProgramInstance();
+
 // Classes.
 BOOL RegisterClass(const WNDCLASS* wc);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);

@@ -4,10 +4,7 @@
 #include "platform/core/window_object.h"
 
 #include "platform/core/driver_loader.h"
-#include "platform/core/gdi.h"
 #include "platform/core/resources.h"
-#include "platform/core/queue.h"
-#include "platform/core/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,12 +133,6 @@ Window::Window(WindowClass* windowClass) : cls(windowClass) {
     kind = KindOf(windowClass->builtin);
 }
 
-LRESULT Window::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (cls->proc != nullptr)
-        return cls->proc(handle, message, wParam, lParam);
-    return DefWindowProc(handle, message, wParam, lParam);
-}
-
 void Window::FocusGained(HWND previous) {
     CallProc(this, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
 }
@@ -152,9 +143,6 @@ void Window::FocusLost(HWND next) {
 
 void Window::FitSize(int&, int&) const {}
 
-std::unique_ptr<Window> MakeClassWindow(WindowClass* cls) {
-    return std::make_unique<Window>(cls);
-}
 
 int CopyText(const std::string& text, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0)
@@ -184,7 +172,7 @@ WindowClass* FindClass(const std::string& name) {
     return nullptr;
 }
 
-WindowClass* AddClass(const WNDCLASS& wc, Builtin kind) {
+WindowClass* AddClass(const WNDCLASS& wc, Builtin kind, WindowFactory factory) {
     auto cls = std::make_unique<WindowClass>();
     cls->name = wc.lpszClassName;
     cls->style = wc.style;
@@ -194,6 +182,7 @@ WindowClass* AddClass(const WNDCLASS& wc, Builtin kind) {
     cls->cursor = wc.hCursor;
     cls->background = wc.hbrBackground;
     cls->builtin = kind;
+    cls->factory = factory;
     Reg().classes.push_back(std::move(cls));
     return Reg().classes.back().get();
 }
@@ -215,6 +204,14 @@ HWND TopLevelOf(HWND hwnd) {
     while (window != nullptr && !window->IsTopLevel())
         window = Find(window->parent);
     return window ? window->handle : nullptr;
+}
+
+bool IsDescendant(HWND ancestor, HWND hwnd) {
+    for (Window* window = Find(hwnd); window != nullptr && !window->IsTopLevel();
+         window = Find(window->parent))
+        if (window->parent == ancestor)
+            return true;
+    return false;
 }
 
 bool EnabledChain(const Window* window) {
@@ -337,10 +334,8 @@ HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowNa
     window->vscroll.present = cls->builtin == Builtin::None && (style & WS_VSCROLL);
     window->hscroll.present = cls->builtin == Builtin::None && (style & WS_HSCROLL);
     window->font = CurrentDriver().StockFont(SYSTEM_FONT);
-    if (cls->builtin == Builtin::None && cls->background != nullptr) {
-        window->hasBackground = true;
-        window->background = BrushColor(cls->background, window->background);
-    }
+    if (child)
+        window->style |= style & WS_VISIBLE;
     if (!child && cls->icon != nullptr)
         window->icon = IconOf(cls->icon);
     if (child) {
@@ -374,20 +369,18 @@ HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowNa
     create.lpszName = windowName;
     create.lpszClass = cls->name.c_str();
     if (CallProc(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        DestroyWindow(hwnd);
+        DestroyWindowObject(hwnd);
         return nullptr;
     }
     if (Find(hwnd) == nullptr)
         return nullptr;
     SendSize(window);
-    if (style & WS_VISIBLE)
-        ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
 void DestroyAll() {
     while (!Reg().topLevels.empty())
-        DestroyWindow(Reg().topLevels.back());
+        DestroyWindowObject(Reg().topLevels.back());
     Reg().callDepth = 0;
     CollectGarbage();
     Reg().classes.clear();
@@ -464,8 +457,8 @@ void ReturnFocusTo(HWND topLevel) {
     SetActive(topLevel);
     if (window->native != nullptr)
         window->nativeDriver->Activate(window->native);
-    if (IsWindow(window->lastFocus))
-        SetFocus(window->lastFocus);
+    if (Find(window->lastFocus) != nullptr)
+        GiveFocus(window->lastFocus);
 }
 
 void PaintWindow(Window* window, Surface* surface, const RECT& area) {
@@ -490,17 +483,13 @@ void ScrollBarAction(Window* window, int bar, WPARAM code, int pos) {
              MAKELONG(static_cast<WORD>(pos), 0));
 }
 
-} // namespace layer
-
-using namespace layer;
-
-BOOL DestroyWindow(HWND hwnd) {
+bool DestroyWindowObject(HWND hwnd) {
     Window* window = Find(hwnd);
     if (window == nullptr || window->destroyed)
-        return FALSE;
+        return false;
     window->destroyed = true;
     HWND focus = Reg().focus;
-    bool hadFocus = focus == hwnd || IsChild(hwnd, focus);
+    bool hadFocus = focus == hwnd || IsDescendant(hwnd, focus);
     bool wasActive = window->IsTopLevel() && Reg().active == hwnd;
     // Owned windows and children go first.
     std::vector<HWND> owned;
@@ -508,10 +497,10 @@ BOOL DestroyWindow(HWND hwnd) {
         if (Window* w = Find(top); w != nullptr && w->owner == hwnd)
             owned.push_back(top);
     for (HWND h : owned)
-        DestroyWindow(h);
+        DestroyWindowObject(h);
     std::vector<HWND> children = window->children;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        DestroyWindow(*it);
+        DestroyWindowObject(*it);
     if (Reg().focus == hwnd)
         MoveFocus(nullptr);
     CallProc(window, WM_DESTROY, 0, 0);
@@ -524,27 +513,25 @@ BOOL DestroyWindow(HWND hwnd) {
     // As on the desktop, a window that goes hands the keyboard back to its owner.
     if (hadFocus || wasActive)
         ReturnFocusTo(owner);
-    return TRUE;
+    return true;
 }
 
-BOOL IsWindow(HWND hwnd) {
-    return Find(hwnd) != nullptr;
-}
-
-HWND GetFocus() {
+HWND FocusedWindow() {
     HWND focus = Reg().focus;
     return Find(focus) ? focus : nullptr;
 }
 
-HWND SetFocus(HWND hwnd) {
-    HWND previous = GetFocus();
+HWND GiveFocus(HWND hwnd) {
+    HWND previous = FocusedWindow();
     Window* window = Find(hwnd);
     if (window == nullptr) {
         MoveFocus(nullptr);
         return previous;
     }
     MoveFocus(hwnd);
-    if (window->native != nullptr && GetFocus() == hwnd)
+    if (window->native != nullptr && FocusedWindow() == hwnd)
         window->nativeDriver->Focus(window->native);
     return previous;
 }
+
+} // namespace layer

@@ -25,6 +25,12 @@ struct Menu {
 // registers, dialogs, and the standard controls.
 enum class Builtin { None, Dialog, Button, Edit, Static, ListBox, ComboBox };
 
+class Window;
+struct WindowClass;
+// Makes the window object of a class (its controls' kind, or a window whose
+// procedure is the class's).
+using WindowFactory = std::unique_ptr<Window> (*)(WindowClass*);
+
 struct WindowClass {
     std::string name;
     UINT style = 0;
@@ -34,6 +40,7 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     Builtin builtin = Builtin::None;
+    WindowFactory factory = nullptr;
 };
 
 // One window: its whole state is the view a driver mirrors, plus what only
@@ -49,7 +56,7 @@ class Window : public WindowView {
 
     // The window's procedure: the class procedure, the dialog procedure with
     // the dialog defaults, or a control's own handling.
-    virtual LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // Sets the state the window starts with from its style and text, before
     // the driver shows it and before WM_CREATE.
     virtual void InitState() {}
@@ -80,8 +87,6 @@ class Window : public WindowView {
     Driver* nativeDriver = nullptr;  // the driver that made it
 };
 
-std::unique_ptr<Window> MakeClassWindow(WindowClass* cls);
-
 // Copies a text into a caller's buffer of a size, cut to fit and NUL-ended;
 // answers the number of bytes copied.
 int CopyText(const std::string& text, LPSTR buffer, int size);
@@ -90,18 +95,23 @@ std::string TextOf(LPARAM lParam); // a message's text argument, "" for none
 // The registry of windows and classes.
 Window* Find(HWND hwnd);
 WindowClass* FindClass(const std::string& name);
-WindowClass* AddClass(const WNDCLASS& wc, Builtin kind);
+WindowClass* AddClass(const WNDCLASS& wc, Builtin kind, WindowFactory factory);
 const std::vector<HWND>& TopLevelWindows();
 std::vector<Window*> WindowsOfClass(const WindowClass* cls);
 HWND TopLevelOf(HWND hwnd);
 bool EnabledChain(const Window* window); // the window and its parents take input
+bool IsDescendant(HWND ancestor, HWND hwnd); // hwnd is a child of ancestor's, at any depth
 
 // Creation shared by CreateWindow and the dialog builder. The registry takes
-// the window, gives it its handle and sends WM_CREATE with param.
-using WindowFactory = std::unique_ptr<Window> (*)(WindowClass*);
+// the window, gives it its handle and sends WM_CREATE with param. A child
+// window made with WS_VISIBLE shows with its parent; a top-level one is
+// shown by the caller.
 HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowName, DWORD style,
                         int x, int y, int width, int height, HWND parent, int id,
                         HINSTANCE instance, void* param);
+// Destroys a window, its owned windows and children first; false when there
+// is no such window (or it is being destroyed).
+bool DestroyWindowObject(HWND hwnd);
 void DestroyAll();
 // Forgets the classes the program registered (the built-in ones stay); no
 // window of them may be left.
@@ -126,6 +136,9 @@ void Notify(const Window* control, WORD code);
 // Focus and activation: the core keeps the focus window and the active
 // top-level window and tells windows when they change.
 void MoveFocus(HWND gained);
+HWND FocusedWindow();
+// Gives a window the focus, as SetFocus does; answers the window that had it.
+HWND GiveFocus(HWND hwnd);
 HWND ActiveWindow();
 void SetActive(HWND topLevel);
 // Activates a top-level window and gives the focus back to its last focus.

@@ -1,8 +1,11 @@
 // The views of buttons, edits and statics. A click or an edit the user makes
 // in a widget is reported; the core decides what it does, and the widget then
 // shows the core's state.
+
+#include "platform/drivers/qt/qt_control_views.h"
+
 #include "platform/core/controls.h"
-#include "platform/drivers/qt/qt_driver.h"
+#include "platform/drivers/qt/qt_host.h"
 #include "platform/drivers/qt/qt_painting.h"
 #include "platform/drivers/qt/qt_views.h"
 
@@ -71,12 +74,12 @@ class ButtonView : public QtView {
         if ((view.style & BS_LEFTTEXT) && check)
             widget->setLayoutDirection(Qt::RightToLeft);
         widget->setFocusPolicy(Type() == BS_GROUPBOX ? Qt::NoFocus : Qt::StrongFocus);
-        widget->setFont(TheDriver().FontOf(view.font));
+        widget->setFont(FontOf(view.font));
         frame = client = widget;
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QObject::connect(button, &QAbstractButton::clicked, button, [this]() {
                 if (!following)
-                    TheDriver().Events().ControlEdited(hwnd, ControlEdit{});
+                    Events().ControlEdited(hwnd, ControlEdit{});
             });
         RegisterWidgets();
         Update(kChangeText | kChangeCheck | kChangeStyle | kChangePlace | kChangeShow);
@@ -128,7 +131,7 @@ class EditView : public QtView {
             m_edit->setAlignment(Qt::AlignHCenter);
         else if ((view.style & 0x3) == ES_RIGHT)
             m_edit->setAlignment(Qt::AlignRight);
-        m_edit->setFont(TheDriver().FontOf(view.font));
+        m_edit->setFont(FontOf(view.font));
         frame = client = m_edit;
         ReportEditsOf(this, m_edit);
         RegisterWidgets();
@@ -161,7 +164,7 @@ class StaticWidget : public QWidget {
         switch (type) {
         case SS_ICON: {
             if (m_view.icon != nullptr)
-                TheDriver().IconOf(m_view.icon).paint(
+                IconOf(m_view.icon).paint(
                     &painter, QRect(0, 0, std::min(width(), 32), std::min(height(), 32)));
             return;
         }
@@ -209,7 +212,7 @@ class StaticView : public QtView {
     void Build(QWidget* parentClient, QtView*) override {
         auto* widget = new StaticWidget(view, parentClient);
         widget->setFocusPolicy(Qt::NoFocus);
-        widget->setFont(TheDriver().FontOf(view.font));
+        widget->setFont(FontOf(view.font));
         frame = client = widget;
         RegisterWidgets();
         Update(kChangeStyle | kChangePlace | kChangeShow);
@@ -267,7 +270,7 @@ void ReportEditsOf(QtView* owner, QLineEdit* edit) {
         }
         change.caret = BytesOfChars(text, caret);
         change.anchor = BytesOfChars(text, anchor);
-        TheDriver().Events().ControlEdited(owner->hwnd, change);
+        Events().ControlEdited(owner->hwnd, change);
     };
     QObject::connect(edit, &QLineEdit::textEdited, edit, report);
     QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, report);

@@ -5,6 +5,10 @@
 #include "platform/driver_build_id.h"
 #include "platform/drivers/qt/qt_clipboard.h"
 #include "platform/drivers/qt/qt_help.h"
+#include "platform/drivers/qt/qt_host.h"
+#include "platform/drivers/qt/qt_host_view.h"
+#include "platform/drivers/qt/qt_control_views.h"
+#include "platform/drivers/qt/qt_list_views.h"
 #include "platform/drivers/qt/qt_input.h"
 #include "platform/drivers/qt/qt_painting.h"
 #include "platform/drivers/qt/qt_printing.h"
@@ -85,26 +89,6 @@ bool StartApplication(DisplayMode mode) {
     return true;
 }
 
-std::string FontKey(const LOGFONT& font) {
-    return std::string(reinterpret_cast<const char*>(&font), sizeof font);
-}
-
-QIcon StandardIcon(int number) {
-    QStyle* style = QApplication::style();
-    switch (number) {
-    case 32513: // IDI_HAND
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case 32514: // IDI_QUESTION
-        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 32515: // IDI_EXCLAMATION
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 32516: // IDI_ASTERISK
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    default:
-        return style->standardIcon(QStyle::SP_DesktopIcon);
-    }
-}
-
 } // namespace
 
 QtDriver& TheDriver() {
@@ -122,8 +106,7 @@ QtDriver::~QtDriver() {
 }
 
 bool QtDriver::Start(DisplayMode mode, CoreEvents& events) {
-    m_events = &events;
-    m_mode = mode;
+    UseEvents(events);
     if (g_application == nullptr && !StartApplication(mode))
         return false;
     if (m_router == nullptr) {
@@ -135,12 +118,33 @@ bool QtDriver::Start(DisplayMode mode, CoreEvents& events) {
 
 void QtDriver::Stop() {
     m_help.reset();
-    m_listProbe.reset();
-    m_comboProbe.reset();
+    ForgetHostState();
     delete g_application;
     g_application = nullptr;
     m_router = nullptr;
 }
+
+namespace {
+
+// The view made for each kind of window.
+std::unique_ptr<QtView> MakeView(const WindowView& view) {
+    switch (view.kind) {
+    case WindowKind::Button:
+        return MakeButtonView(view);
+    case WindowKind::Edit:
+        return MakeEditView(view);
+    case WindowKind::Static:
+        return MakeStaticView(view);
+    case WindowKind::ListBox:
+        return MakeListView(view);
+    case WindowKind::ComboBox:
+        return MakeComboView(view);
+    default:
+        return MakeHostView(view);
+    }
+}
+
+} // namespace
 
 NativeWindow* QtDriver::Create(const WindowView& view, NativeWindow* parent, NativeWindow* owner) {
     std::unique_ptr<QtView> made = MakeView(view);
@@ -232,21 +236,6 @@ LOGFONT QtDriver::StockFont(int which) {
     return DescribeFont(which == SYSTEM_FIXED_FONT ? FixedFont() : InterfaceFont());
 }
 
-// The stock fonts are the host's own fonts exactly; others are matched to
-// what their LOGFONT asks for.
-QFont QtDriver::FontOf(const LOGFONT& font) {
-    std::string key = FontKey(font);
-    auto found = m_fonts.find(key);
-    if (found != m_fonts.end())
-        return found->second;
-    QFont made = MatchFont(font);
-    for (QFont stock : {InterfaceFont(), FixedFont()})
-        if (FontKey(DescribeFont(stock)) == key)
-            made = stock;
-    m_fonts.emplace(key, made);
-    return made;
-}
-
 TEXTMETRIC QtDriver::Metrics(const LOGFONT& font) {
     QFontMetrics metrics(FontOf(font));
     TEXTMETRIC tm;
@@ -275,49 +264,11 @@ void QtDriver::Draw(Surface* surface, const DrawOp& op) {
 }
 
 ScreenMetrics QtDriver::Screen() {
-    ScreenMetrics metrics;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        QRect all = screen->geometry();
-        QRect work = screen->availableGeometry();
-        metrics.screen = RECT{all.left(), all.top(), all.right() + 1, all.bottom() + 1};
-        metrics.workArea = RECT{work.left(), work.top(), work.right() + 1, work.bottom() + 1};
-        metrics.logPixels = static_cast<int>(screen->logicalDotsPerInchY());
-    }
-    QStyle* style = QApplication::style();
-    metrics.scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
-    metrics.caption = style->pixelMetric(QStyle::PM_TitleBarHeight);
-    QColor face = QApplication::palette().color(QPalette::Window);
-    metrics.face = RGB(static_cast<BYTE>(face.red()), static_cast<BYTE>(face.green()),
-                       static_cast<BYTE>(face.blue()));
-    return metrics;
+    return ScreenNow();
 }
 
-// Sizes as the style draws the controls in a font, measured on controls
-// made for it and kept hidden.
 ControlMetrics QtDriver::Controls(const LOGFONT& font) {
-    if (!m_listProbe)
-        m_listProbe = std::make_unique<QListWidget>();
-    if (!m_comboProbe)
-        m_comboProbe = std::make_unique<QComboBox>();
-    QListWidget* list = m_listProbe.get();
-    QComboBox* combo = m_comboProbe.get();
-    QFont shown = FontOf(font);
-    list->setFont(shown);
-    combo->setFont(shown);
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("X");
-    option.font = shown;
-    option.fontMetrics = QFontMetrics(shown);
-    option.widget = list;
-    QSize row = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
-    ControlMetrics metrics;
-    metrics.listRowHeight = std::max(1, row.height());
-    metrics.listFrame = list->frameWidth();
-    metrics.comboFieldHeight = combo->sizeHint().height();
-    return metrics;
+    return ControlsIn(font);
 }
 
 void QtDriver::Beep() {
@@ -351,52 +302,6 @@ void QtDriver::Help(const std::string& file, UINT command, DWORD data) {
         return;
     }
     m_help->Show(command == HELP_CONTEXT ? static_cast<int>(data) : -1, true);
-}
-
-QtView* QtDriver::ViewOfWidget(const QObject* object) const {
-    for (; object != nullptr; object = object->parent()) {
-        auto it = m_widgets.constFind(object);
-        if (it != m_widgets.constEnd())
-            return it.value();
-        if (object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow() &&
-            static_cast<const QWidget*>(object)->windowType() == Qt::Popup)
-            return nullptr; // pop-up lists of the toolkit are its own business
-    }
-    return nullptr;
-}
-
-void QtDriver::RegisterWidget(QObject* widget, QtView* view) {
-    m_widgets.insert(widget, view);
-}
-
-void QtDriver::ForgetWidgets(QtView* view) {
-    for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-        if (it.value() == view)
-            it = m_widgets.erase(it);
-        else
-            ++it;
-    }
-}
-
-QIcon QtDriver::IconOf(const IconData* icon) {
-    auto found = m_icons.find(icon);
-    if (found != m_icons.end())
-        return found->second;
-    QIcon made;
-    if (icon->standard != 0) {
-        made = StandardIcon(icon->standard);
-    } else {
-        QPixmap image;
-        image.loadFromData(reinterpret_cast<const uchar*>(icon->xpm.data()),
-                           static_cast<uint>(icon->xpm.size()), "XPM");
-        made = QIcon(image);
-    }
-    // Windows without an icon of their own, the help viewer's among them,
-    // show the program's.
-    if (QApplication::windowIcon().isNull() && icon->standard == 0)
-        QApplication::setWindowIcon(made);
-    m_icons.emplace(icon, made);
-    return made;
 }
 
 } // namespace layer::qt

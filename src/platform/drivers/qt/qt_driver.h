@@ -21,7 +21,6 @@ class QListWidget;
 
 namespace layer::qt {
 
-class QtView;
 class InputRouter;
 class QtClipboard;
 class QtPrinters;
@@ -62,33 +61,19 @@ class QtDriver : public Driver {
     PrinterHost* Printers() override;
     void Help(const std::string& file, UINT command, DWORD data) override;
 
-    // For the views and the input router.
-    CoreEvents& Events() { return *m_events; }
-    QFont FontOf(const LOGFONT& font);
-    QtView* ViewOfWidget(const QObject* object) const; // the nearest window owning a widget
-    void RegisterWidget(QObject* widget, QtView* view);
-    void ForgetWidgets(QtView* view);
+    // The driver's services, for tests.
     QtClipboard& ClipboardService() { return *m_clipboard; }
     QtPrinters& PrinterService() { return *m_printers; }
     HelpViewer* Viewer() const { return m_help.get(); }
-    QIcon IconOf(const IconData* icon);
 
   private:
-    CoreEvents* m_events = nullptr;
-    DisplayMode m_mode = DisplayMode::Headless;
     InputRouter* m_router = nullptr;
-    QHash<const QObject*, QtView*> m_widgets;
-    std::map<std::string, QFont> m_fonts; // by the bytes of their LOGFONT
     std::unique_ptr<QtClipboard> m_clipboard;
     std::unique_ptr<QtPrinters> m_printers;
     std::unique_ptr<HelpViewer> m_help;
-    std::map<const IconData*, QIcon> m_icons;
-    // Controls made only to measure what the style draws.
-    std::unique_ptr<QListWidget> m_listProbe;
-    std::unique_ptr<QComboBox> m_comboProbe;
 };
 
-// The driver that runs (one per process).
+// The driver that runs (one per process), for tests.
 QtDriver& TheDriver();
 
 } // namespace layer::qt

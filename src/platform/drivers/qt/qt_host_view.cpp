@@ -1,9 +1,10 @@
 // The views of windows of registered classes and of dialogs: widgets that
 // turn paint, size, close, context-menu and scroll-bar events into reports to
 // the core.
-#include "platform/drivers/qt/qt_driver.h"
+#include "platform/drivers/qt/qt_host_view.h"
+
+#include "platform/drivers/qt/qt_host.h"
 #include "platform/drivers/qt/qt_painting.h"
-#include "platform/drivers/qt/qt_views.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -96,11 +97,11 @@ class HostView : public QtView {
             if (owner != nullptr && owner->Frame() != nullptr)
                 SetTransientParent(owner->Frame());
         }
-        outer->setFont(TheDriver().FontOf(view.font));
+        outer->setFont(FontOf(view.font));
         RegisterWidgets();
         for (QScrollBar* bar : {m_vertical.data(), m_horizontal.data()})
             if (bar != nullptr)
-                TheDriver().RegisterWidget(bar, this);
+                RegisterWidget(bar, this);
         Update(kChangePlace | kChangeStyle | kChangeScroll);
     }
 
@@ -155,7 +156,7 @@ class HostView : public QtView {
         ShowState state = frame->isMinimized()   ? ShowState::Minimized
                           : frame->isMaximized() ? ShowState::Maximized
                                                  : ShowState::Normal;
-        TheDriver().Events().Placed(
+        Events().Placed(
             hwnd, RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1},
             Margins{margins.left(), margins.top(), margins.right(), margins.bottom()}, state);
         Following follow(*this);
@@ -169,7 +170,7 @@ class HostView : public QtView {
                 background = ColorOf(view.background);
             painter.fillRect(area, background);
             QtSurface surface{&painter};
-            TheDriver().Events().Paint(
+            Events().Paint(
                 hwnd, SurfaceOf(surface),
                 RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         } else if (view.style & WS_BORDER) {
@@ -204,7 +205,7 @@ class HostView : public QtView {
 
     void UpdateIcon() {
         if (view.icon != nullptr)
-            frame->setWindowIcon(TheDriver().IconOf(view.icon));
+            frame->setWindowIcon(IconOf(view.icon));
     }
 
     // The client area and the scroll bars inside the window, where the core
@@ -214,7 +215,7 @@ class HostView : public QtView {
             return;
         QRect inner(QPoint(view.client.left, view.client.top),
                     QPoint(view.client.right - 1, view.client.bottom - 1));
-        int extent = TheDriver().Screen().scrollBar;
+        int extent = ScreenNow().scrollBar;
         if (m_vertical)
             m_vertical->setGeometry(inner.right() + 1, inner.top(), extent, inner.height());
         if (m_horizontal)
@@ -235,20 +236,20 @@ class HostView : public QtView {
                              WPARAM code = ScrollCode(action);
                              if (code == SB_ENDSCROLL)
                                  return;
-                             TheDriver().Events().UserAction(hwnd, message, code, 0);
+                             Events().UserAction(hwnd, message, code, 0);
                              scrollBar->setSliderPosition(state.pos);
                          });
         QObject::connect(scrollBar, &QAbstractSlider::sliderMoved, scrollBar,
                          [this, message](int pos) {
-                             TheDriver().Events().UserAction(hwnd, message, SB_THUMBTRACK,
+                             Events().UserAction(hwnd, message, SB_THUMBTRACK,
                                                              MAKELONG(static_cast<WORD>(pos), 0));
                          });
         QObject::connect(scrollBar, &QAbstractSlider::sliderReleased, scrollBar,
                          [this, message, scrollBar, &state]() {
-                             TheDriver().Events().UserAction(
+                             Events().UserAction(
                                  hwnd, message, SB_THUMBPOSITION,
                                  MAKELONG(static_cast<WORD>(scrollBar->sliderPosition()), 0));
-                             TheDriver().Events().UserAction(hwnd, message, SB_ENDSCROLL, 0);
+                             Events().UserAction(hwnd, message, SB_ENDSCROLL, 0);
                              ShowBar(scrollBar, state);
                          });
         QObject::connect(scrollBar, &QAbstractSlider::valueChanged, scrollBar,
@@ -283,7 +284,7 @@ void HostWidget::moveEvent(QMoveEvent*) {
 void HostWidget::closeEvent(QCloseEvent* event) {
     // The window decides: closing is a system command, as from the system menu.
     event->ignore();
-    TheDriver().Events().UserAction(m_view.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Events().UserAction(m_view.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void HostWidget::changeEvent(QEvent* event) {
@@ -296,7 +297,7 @@ void HostWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!m_view.IsTopLevel())
         return;
     QPoint at = event->globalPos();
-    TheDriver().Events().UserAction(m_view.hwnd, WM_SYSCOMMAND, SC_KEYMENU,
+    Events().UserAction(m_view.hwnd, WM_SYSCOMMAND, SC_KEYMENU,
                                     MAKELONG(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
 }
 

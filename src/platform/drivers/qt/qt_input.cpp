@@ -1,6 +1,6 @@
 #include "platform/drivers/qt/qt_input.h"
 
-#include "platform/drivers/qt/qt_driver.h"
+#include "platform/drivers/qt/qt_host.h"
 #include "platform/drivers/qt/qt_views.h"
 
 #include <QContextMenuEvent>
@@ -76,7 +76,7 @@ bool ReportKey(QtView* view, const QKeyEvent& key) {
     if (!press && key.isAutoRepeat())
         return true;
     QByteArray text = key.text().toUtf8();
-    TheDriver().Events().Key(view->hwnd, press, VirtualKey(key), ModifiersOf(key.modifiers()),
+    Events().Key(view->hwnd, press, VirtualKey(key), ModifiersOf(key.modifiers()),
                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                              key.isAutoRepeat());
     return true;
@@ -90,7 +90,7 @@ bool TakesInput(const QtView* view) {
         if (view->IsTopLevel())
             return true;
         QWidget* parent = view->Frame() ? view->Frame()->parentWidget() : nullptr;
-        view = parent ? TheDriver().ViewOfWidget(parent) : nullptr;
+        view = parent ? ViewOfWidget(parent) : nullptr;
     }
     return true;
 }
@@ -102,35 +102,35 @@ bool InputRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
         // The toolkit's own shortcuts and mnemonics must not fire: the core's
         // accelerators and dialog keys do that.
-        if (TheDriver().ViewOfWidget(watched) != nullptr) {
+        if (ViewOfWidget(watched) != nullptr) {
             event->accept();
             return true;
         }
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (QtView* view = TheDriver().ViewOfWidget(watched))
+        if (QtView* view = ViewOfWidget(watched))
             return ReportKey(view, *static_cast<QKeyEvent*>(event));
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: {
-        QtView* view = TheDriver().ViewOfWidget(watched);
+        QtView* view = ViewOfWidget(watched);
         return view != nullptr && !TakesInput(view);
     }
     case QEvent::ContextMenu:
         // The Menu key opens the system menu (a key for the core), not a
         // control's own menu.
         return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
-               TheDriver().ViewOfWidget(watched) != nullptr;
+               ViewOfWidget(watched) != nullptr;
     case QEvent::FocusIn:
-        if (QtView* view = TheDriver().ViewOfWidget(watched))
-            TheDriver().Events().FocusIn(view->hwnd);
+        if (QtView* view = ViewOfWidget(watched))
+            Events().FocusIn(view->hwnd);
         return false;
     case QEvent::WindowActivate:
-        if (QtView* view = TheDriver().ViewOfWidget(watched); view != nullptr && view->IsTopLevel())
-            TheDriver().Events().Activated(view->hwnd);
+        if (QtView* view = ViewOfWidget(watched); view != nullptr && view->IsTopLevel())
+            Events().Activated(view->hwnd);
         return false;
     default:
         return false;

@@ -1,9 +1,12 @@
 // The views of list boxes and combo boxes. The widgets show the core's items
 // and selection; a click, a pick from a drop-down list or a scroll is reported.
+
+#include "platform/drivers/qt/qt_list_views.h"
+
 #include "platform/core/controls.h"
-#include "platform/drivers/qt/qt_driver.h"
+#include "platform/drivers/qt/qt_control_views.h"
+#include "platform/drivers/qt/qt_host.h"
 #include "platform/drivers/qt/qt_painting.h"
-#include "platform/drivers/qt/qt_views.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -114,7 +117,7 @@ class ListView : public QtView {
             m_list->setFrameShape(QFrame::NoFrame);
         if (view.style & LBS_USETABSTOPS)
             m_list->setItemDelegate(new TabStopDelegate(m_list, view));
-        m_list->setFont(TheDriver().FontOf(view.font));
+        m_list->setFont(FontOf(view.font));
         frame = client = m_list;
         QObject::connect(m_list, &QListWidget::itemSelectionChanged, m_list,
                          [this]() { ReportSelection(); });
@@ -126,7 +129,7 @@ class ListView : public QtView {
             ReportSelection();
             ControlEdit change;
             change.kind = ControlEdit::Kind::DoubleClicked;
-            TheDriver().Events().ControlEdited(hwnd, change);
+            Events().ControlEdited(hwnd, change);
         });
         QObject::connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, m_list,
                          [this](int top) {
@@ -135,7 +138,7 @@ class ListView : public QtView {
                              ControlEdit change;
                              change.kind = ControlEdit::Kind::ListScrolled;
                              change.row = top;
-                             TheDriver().Events().ControlEdited(hwnd, change);
+                             Events().ControlEdited(hwnd, change);
                          });
         RegisterWidgets();
         Following follow(*this);
@@ -172,7 +175,7 @@ class ListView : public QtView {
 
     // Every row shows whole: no row cut at the bottom, no entry wider than the list.
     bool ShowsWholeRows() const {
-        ControlMetrics metrics = TheDriver().Controls(view.font);
+        ControlMetrics metrics = ControlsIn(view.font);
         if (m_list->viewport()->height() % metrics.listRowHeight != 0)
             return false;
         auto* tabs = dynamic_cast<TabStopDelegate*>(m_list->itemDelegate());
@@ -214,7 +217,7 @@ class ListView : public QtView {
         change.row = m_list->currentRow();
         for (int row = 0; row < m_list->count(); ++row)
             change.selected.push_back(m_list->item(row)->isSelected());
-        TheDriver().Events().ControlEdited(hwnd, change);
+        Events().ControlEdited(hwnd, change);
     }
 
     QPointer<QListWidget> m_list;
@@ -242,7 +245,7 @@ class ComboView : public QtView {
     }
 
     void Build(QWidget* parentClient, QtView*) override {
-        QFont font = TheDriver().FontOf(view.font);
+        QFont font = FontOf(view.font);
         if (Type() == CBS_SIMPLE) {
             auto* box = new QWidget(parentClient);
             auto* layout = new QVBoxLayout(box);
@@ -262,9 +265,9 @@ class ComboView : public QtView {
                     return;
                 ControlEdit change;
                 change.kind = ControlEdit::Kind::DoubleClicked;
-                TheDriver().Events().ControlEdited(hwnd, change);
+                Events().ControlEdited(hwnd, change);
             });
-            TheDriver().RegisterWidget(m_list, this);
+            RegisterWidget(m_list, this);
         } else {
             auto* combo = new LayerComboBox(*this, parentClient);
             combo->setEditable(Type() == CBS_DROPDOWN);
@@ -281,7 +284,7 @@ class ComboView : public QtView {
         frame->setFont(font);
         if (m_edit != nullptr) {
             ReportEditsOf(this, m_edit);
-            TheDriver().RegisterWidget(m_edit, this);
+            RegisterWidget(m_edit, this);
         }
         RegisterWidgets();
         Following follow(*this);
@@ -349,7 +352,7 @@ class ComboView : public QtView {
         ControlEdit change;
         change.kind = ControlEdit::Kind::DroppedChanged;
         change.dropped = dropped;
-        TheDriver().Events().ControlEdited(hwnd, change);
+        Events().ControlEdited(hwnd, change);
     }
 
   private:
@@ -382,7 +385,7 @@ class ComboView : public QtView {
         ControlEdit change;
         change.kind = ControlEdit::Kind::ComboChose;
         change.row = row;
-        TheDriver().Events().ControlEdited(hwnd, change);
+        Events().ControlEdited(hwnd, change);
     }
 
     QPointer<QComboBox> m_combo;

@@ -4,6 +4,8 @@
 #include "platform/drivers/qt/qt_driver.h"
 #include "platform/drivers/qt/qt_help.h"
 #include "platform/drivers/qt/qt_printing.h"
+#include "platform/drivers/qt/qt_control_views.h"
+#include "platform/drivers/qt/qt_list_views.h"
 #include "platform/drivers/qt/qt_views.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // top-level windows, and the view made for each kind of window.
 #include "platform/drivers/qt/qt_views.h"
 
-#include "platform/drivers/qt/qt_driver.h"
+#include "platform/drivers/qt/qt_host.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,7 +22,7 @@ class FramePlacer : public QObject {
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            if (QtView* view = m_frame ? TheDriver().ViewOfWidget(m_frame) : nullptr)
+            if (QtView* view = m_frame ? ViewOfWidget(m_frame) : nullptr)
                 view->ApplyWantedFramePos();
             deleteLater();
         }
@@ -50,14 +50,14 @@ std::size_t BytesOfChars(const QString& text, int chars) {
 }
 
 QtView::~QtView() {
-    TheDriver().ForgetWidgets(this);
+    ForgetWidgets(this);
     delete frame.data();
 }
 
 void QtView::RegisterWidgets() {
     for (QWidget* widget : {frame.data(), client.data()})
         if (widget != nullptr)
-            TheDriver().RegisterWidget(widget, this);
+            RegisterWidget(widget, this);
 }
 
 void QtView::Update(unsigned what) {
@@ -161,23 +161,6 @@ void QtView::ApplyWantedFramePos() {
     QPoint client = wanted + QPoint(FrameMargins().left(), FrameMargins().top());
     if (frame->geometry().topLeft() != client)
         frame->setGeometry(QRect(client, frame->size()));
-}
-
-std::unique_ptr<QtView> MakeView(const WindowView& view) {
-    switch (view.kind) {
-    case WindowKind::Button:
-        return MakeButtonView(view);
-    case WindowKind::Edit:
-        return MakeEditView(view);
-    case WindowKind::Static:
-        return MakeStaticView(view);
-    case WindowKind::ListBox:
-        return MakeListView(view);
-    case WindowKind::ComboBox:
-        return MakeComboView(view);
-    default:
-        return MakeHostView(view);
-    }
 }
 
 } // namespace layer::qt

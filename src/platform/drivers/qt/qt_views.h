@@ -9,9 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QFontMetrics;
-class QLineEdit;
-
 namespace layer::qt {
 
 class QtView {
@@ -80,34 +77,12 @@ class Following {
     bool m_was;
 };
 
-std::unique_ptr<QtView> MakeView(const WindowView& view);
-
 inline QtView* ViewOf(NativeWindow* native) {
     return reinterpret_cast<QtView*>(native);
 }
 inline NativeWindow* NativeOf(QtView* view) {
     return reinterpret_cast<NativeWindow*>(view);
 }
-
-// Views of each kind, one unit each.
-std::unique_ptr<QtView> MakeHostView(const WindowView& view);   // class windows, dialogs
-std::unique_ptr<QtView> MakeButtonView(const WindowView& view);
-std::unique_ptr<QtView> MakeEditView(const WindowView& view);
-std::unique_ptr<QtView> MakeStaticView(const WindowView& view);
-std::unique_ptr<QtView> MakeListView(const WindowView& view);
-std::unique_ptr<QtView> MakeComboView(const WindowView& view);
-
-// The text a static shows in a width: a path static loses the beginning of a
-// path that does not fit (SS_PATHELLIPSIS).
-QString StaticShownText(const WindowView& view, const QFontMetrics& metrics, int width);
-// A line edit shows an edit model (its signals blocked), and reports what the
-// user does in it that the core's keys did not do.
-void ShowEdit(QLineEdit* edit, const EditModel& model);
-void ReportEditsOf(QtView* owner, QLineEdit* edit);
-
-// Whether a list box shows each of its rows whole: a whole number of rows
-// high, and each entry, its TABs expanded, inside the list's width.
-bool ListShowsWholeRows(QtView* view);
 
 // Text between the core (UTF-8 bytes) and the widgets (UTF-16).
 QString FromBytes(const std::string& text);
