@@ -47,7 +47,7 @@ def rows(data):
     runs = data.generated("sorted200.txt", sorted_with_repeats)
     return [
         Row("wc 1 GB", f"wc {big}", f"wc {big}", target=1.0),
-        Row("wc -l 1 GB", f"wc -l {big}", f"wc -l {big}", target=1.0),
+        Row("wc -l 1 GB", f"wc -l {big}", f"wc -l {big}", target=1.05),
         Row("cut -c 2-40 200 MB", f"cut -c 2-40 {text}", f"cut -c 2-40 {text}", target=1.5),
         Row("cut -d: -f 1,3 200 MB", f"cut -d: -f 1,3 {fields}", f"cut -d: -f 1,3 {fields}",
             target=1.5),

@@ -4,6 +4,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/system.h"
 #include "support/layer_testing.h"
+#include "support/test_env.h"
 #include "platform/core/window.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,32 @@ TEST_P(WindowTest, TextMetricsOfTheFixedFontAreMonospaced) {
     EXPECT_EQ(narrow.cx, wide.cx);
     EXPECT_EQ(narrow.cx, 10 * tm.tmAveCharWidth);
     ReleaseDC(nullptr, hdc);
+}
+
+// A run that loads the Qt driver part way (to print) keeps the windows it
+// made before on the null driver; a window made afterwards is shown by Qt,
+// beside an owner Qt does not show, and its children with it.
+TEST(DriverChange, AWindowMadeAfterTheDriverIsLoadedIsShownWithoutItsOwnersView) {
+    HWND owner = CreateWindow("static", "made on null", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                              GetProgramInstance(), nullptr);
+    ASSERT_NE(owner, nullptr);
+    UseTestDriver(TestDriver::Qt);
+    HWND owned = CreateWindow("static", "made on Qt", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, owner,
+                              nullptr, GetProgramInstance(), nullptr);
+    ASSERT_NE(owned, nullptr);
+    HWND child = CreateWindow("button", "OK", WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, owned,
+                              ChildId(1), GetProgramInstance(), nullptr);
+    ASSERT_NE(child, nullptr);
+    TestPumpMessages();
+    EXPECT_TRUE(IsWindowVisible(child));
+    TempDir dir;
+    EXPECT_TRUE(TestGrabWindow(owned, dir.file("owned.png"))); // Qt shows it
+    // A child of a window made on null has no view of Qt's.
+    HWND orphan = CreateWindow("button", "x", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, owner,
+                               ChildId(2), GetProgramInstance(), nullptr);
+    EXPECT_NE(orphan, nullptr);
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(owned));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WindowTest, kBothDrivers, DriverName);

@@ -234,21 +234,28 @@ void MirrorList(Window* window, const ListChange& change) {
         window->nativeDriver->ListChanged(window->native, *window, change);
 }
 
+// A driver shows a window under its parent's (or beside its owner's) view
+// only when it made that view: a window made before the driver was loaded has
+// a view of another driver, or none.
 void MakeNative(Window* window) {
     if (window->native != nullptr)
         return;
+    Driver& driver = CurrentDriver();
+    auto viewOf = [&driver](HWND hwnd) -> NativeWindow* {
+        Window* other = Find(hwnd);
+        return other != nullptr && other->nativeDriver == &driver ? other->native : nullptr;
+    };
     NativeWindow* parent = nullptr;
     NativeWindow* owner = nullptr;
     if (!window->IsTopLevel()) {
-        Window* parentWindow = Find(window->parent);
-        if (parentWindow == nullptr || parentWindow->native == nullptr)
-            return; // a parent made before the driver started is never shown
-        parent = parentWindow->native;
-    } else if (Window* ownerWindow = Find(window->owner)) {
-        owner = ownerWindow->native;
+        parent = viewOf(window->parent);
+        if (parent == nullptr)
+            return;
+    } else {
+        owner = viewOf(window->owner);
     }
-    window->native = CurrentDriver().Create(*window, parent, owner);
-    window->nativeDriver = &CurrentDriver();
+    window->native = driver.Create(*window, parent, owner);
+    window->nativeDriver = &driver;
 }
 
 RECT ScreenRectOf(const Window* window) {
