@@ -307,7 +307,8 @@ void QtDriver::Help(const std::string& file, UINT command, DWORD data) {
 } // namespace layer::qt
 
 // The module's entry: the driver of this build only.
-extern "C" layer::Driver* VeskDisplayDriver(const char* buildId) {
+extern "C" __attribute__((visibility("default"))) layer::Driver*
+VeskDisplayDriver(const char* buildId) {
     if (buildId == nullptr || std::strcmp(buildId, layer::kDriverBuildId) != 0)
         return nullptr;
     return new layer::qt::QtDriver;
