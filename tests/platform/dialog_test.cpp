@@ -490,7 +490,11 @@ TEST_P(DialogTest, AComboBoxChoosesWithTheArrowsAndF4OpensItsList) {
     for (const char* name : {"first", "second"})
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SetFocus(combo);
+    Key(VK_UP); // nothing chosen yet: Up chooses nothing, Down the first
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
     Key(VK_DOWN);
+    EXPECT_EQ(WindowText(combo), "first");
+    Key(VK_UP);
     EXPECT_EQ(WindowText(combo), "first");
     Key(VK_DOWN);
     Key(VK_DOWN);

@@ -223,8 +223,8 @@ class ComboBoxControl : public Window {
     }
 
     // F4 and Alt+Up or Alt+Down open and close the list; Up and Down choose
-    // the row before or after (Home and End the first and last of a fixed
-    // field); other keys edit the field.
+    // the row before or after (Down with none chosen the first; Home and End
+    // the first and last of a fixed field); other keys edit the field.
     bool KeyDown(WPARAM key, bool alt) {
         if (key == VK_F4 && !alt) {
             SetDropped(!dropped);
@@ -239,7 +239,8 @@ class ComboBoxControl : public Window {
             return false;
         switch (key) {
         case VK_UP:
-            ChooseByKey(comboSelected < 0 ? 0 : comboSelected - 1);
+            if (comboSelected > 0)
+                ChooseByKey(comboSelected - 1);
             return true;
         case VK_DOWN:
             ChooseByKey(comboSelected + 1);
