@@ -456,7 +456,8 @@ TEST_P(DialogTest, ListKeysMoveTheSelectionAndALetterFindsTheNextEntry) {
         int selected;
         bool notifies; // the selection moved
     };
-    for (Case c : {Case{VK_DOWN, "", 0, true}, Case{VK_END, "", 4, true}, Case{VK_UP, "", 3, true},
+    // The focus puts the caret on the first row, unselected: Down moves on from it.
+    for (Case c : {Case{VK_DOWN, "", 1, true}, Case{VK_END, "", 4, true}, Case{VK_UP, "", 3, true},
                    Case{VK_HOME, "", 0, true}, Case{VK_HOME, "", 0, false}, Case{0, "b", 1, true},
                    Case{0, "b", 2, true}, Case{0, "b", 1, true}, Case{0, "z", 1, false}}) {
         SCOPED_TRACE(std::to_string(c.key) + c.typed);
@@ -476,7 +477,6 @@ TEST_P(DialogTest, ListKeysMoveTheSelectionAndALetterFindsTheNextEntry) {
     for (const char* name : {"one", "two", "three"})
         SendMessage(many, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SetFocus(many);
-    Key(VK_DOWN);
     Key(VK_DOWN);
     EXPECT_EQ(SendMessage(many, LB_GETSELCOUNT, 0, 0), 0);
     Key(VK_SPACE);

@@ -9,9 +9,9 @@
 #include "platform/core/string_list.h"
 #include "platform/core/text_editing.h"
 #include "platform/core/window.h"
+#include "platform/host/process.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace layer {
@@ -260,21 +260,23 @@ class ComboBoxControl : public Window {
         return true;
     }
 
-    // A fixed field moves to the next row that begins with a typed letter.
+    // A fixed field moves to the row that begins with what was typed.
     void CharTyped(BYTE byte) {
         if (HasEdit()) {
             ApplyEdit(m_editing.Char(byte, handle));
             return;
         }
-        if (!std::isalnum(byte))
+        if (byte < 0x20)
             return;
-        int found = m_strings.Find(comboSelected, std::string(1, static_cast<char>(byte)), false);
+        int found = m_typeAhead.Find(m_strings, comboSelected, static_cast<char>(byte),
+                                     GetTickCount());
         if (found >= 0)
             ChooseByKey(found);
     }
 
     StringList m_strings;
     TextEditing m_editing;
+    TypeAhead m_typeAhead;
 };
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "platform/core/driver_loader.h"
 #include "platform/core/string_list.h"
 #include "platform/core/window.h"
+#include "platform/host/process.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace layer {
@@ -20,7 +20,15 @@ class ListBoxControl : public Window {
 
     void InitState() override { m_strings.SetSorted((style & LBS_SORT) != 0); }
 
-    void FocusGained(HWND) override { Notify(this, LBN_SETFOCUS); }
+    // A list that takes the focus with no caret puts it on its first row
+    // (drawn as the focus frame, nothing selected): the arrows move on from there.
+    void FocusGained(HWND) override {
+        if (list.caret < 0 && m_strings.Count() > 0) {
+            list.caret = 0;
+            Mirror(this, kChangeSelection);
+        }
+        Notify(this, LBN_SETFOCUS);
+    }
     void FocusLost(HWND) override { Notify(this, LBN_KILLFOCUS); }
 
     // A list box is a whole number of rows high, unless the program asked
@@ -258,8 +266,8 @@ class ListBoxControl : public Window {
         }
     }
 
-    // A space toggles the caret's row of a list of several selections; a
-    // letter or digit moves to the next row that begins with it.
+    // A space toggles the caret's row of a list of several selections; other
+    // characters find the row that begins with what was typed.
     void CharTyped(char c) {
         if (c == ' ' && Multiple()) {
             if (!m_strings.Valid(list.caret))
@@ -270,14 +278,15 @@ class ListBoxControl : public Window {
             NotifyUser(LBN_SELCHANGE);
             return;
         }
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '[' && c != '.')
+        if (static_cast<unsigned char>(c) < 0x20)
             return;
-        int found = m_strings.Find(list.caret, std::string(1, c), false);
+        int found = m_typeAhead.Find(m_strings, list.caret, c, GetTickCount());
         if (found >= 0)
             MoveCaretTo(found);
     }
 
     StringList m_strings;
+    TypeAhead m_typeAhead;
 };
 
 } // namespace

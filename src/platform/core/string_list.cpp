@@ -75,4 +75,17 @@ int StringList::Find(int after, const std::string& text, bool exact) const {
     return -1;
 }
 
+int TypeAhead::Find(const StringList& strings, int current, char typed, DWORD now) {
+    constexpr DWORD kPause = 1000; // milliseconds that end a word being typed
+    if (m_typed.empty() || now - m_last > kPause)
+        m_typed.clear();
+    m_last = now;
+    m_typed += typed;
+    bool oneLetterAgain = m_typed.find_first_not_of(m_typed[0]) == std::string::npos;
+    if (oneLetterAgain)
+        return strings.Find(current, m_typed.substr(0, 1), false);
+    // The entry shown still matches as the word grows.
+    return strings.Find(current < 0 ? -1 : current - 1, m_typed, false);
+}
+
 } // namespace layer

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/driver.h"
+#include "platform/win_types.h"
 
 #include <string>
 
@@ -30,6 +31,20 @@ class StringList {
   private:
     ListModel& m_model;
     bool m_sorted = false;
+};
+
+// Typing to find an entry: the characters typed in quick succession (at most
+// a second apart) are looked for together, from the entry shown; one letter
+// typed again and again steps through the entries that begin with it.
+class TypeAhead {
+  public:
+    // The entry to move to after a character typed at a tick count; -1 when
+    // none begins with what was typed.
+    int Find(const StringList& strings, int current, char typed, DWORD now);
+
+  private:
+    std::string m_typed;
+    DWORD m_last = 0;
 };
 
 } // namespace layer
