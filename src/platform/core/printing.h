@@ -1,8 +1,9 @@
 // Printers and print jobs.
 //
-// The printers are the host print system's (CUPS, reached through the display driver's printer host) plus a
-// built-in printer "PDF" that writes each job to a new PDF file, named after
-// the document, in a folder chosen in its setup dialog. The system profile's
+// The printers are the host print system's (CUPS, reached through the
+// display driver's printer host) plus a built-in printer "PDF" that writes
+// each job to a new PDF file, named after the document, in a folder chosen in
+// its setup dialog. The system profile's
 // printer entries are answered from that list: "windows"/"device" gives the
 // default printer ("name,driver,port") and "devices" one key per printer
 // ("driver,port"). Host printers have the driver "CUPS" and their device URI
