@@ -95,6 +95,21 @@ void FillList(QListWidget* list, const ListModel& model) {
         list->addItem(ItemOf(item));
 }
 
+// Applies one change of the core's list to the toolkit's copy of it.
+void ApplyListChange(QListWidget* list, const ListModel& model, const ListChange& change) {
+    switch (change.kind) {
+    case ListChange::Kind::Inserted:
+        list->insertItem(change.index, ItemOf(model.items[static_cast<std::size_t>(change.index)]));
+        break;
+    case ListChange::Kind::Removed:
+        delete list->takeItem(change.index);
+        break;
+    case ListChange::Kind::Reset:
+        FillList(list, model);
+        break;
+    }
+}
+
 class ListView : public QtView {
   public:
     using QtView::QtView;
@@ -148,18 +163,7 @@ class ListView : public QtView {
 
     void UpdateList(const ListChange& change) override {
         Following follow(*this);
-        switch (change.kind) {
-        case ListChange::Kind::Inserted:
-            m_list->insertItem(change.index, ItemOf(view.list.items[static_cast<std::size_t>(
-                                                 change.index)]));
-            break;
-        case ListChange::Kind::Removed:
-            delete m_list->takeItem(change.index);
-            break;
-        case ListChange::Kind::Reset:
-            FillList(m_list, view.list);
-            break;
-        }
+        ApplyListChange(m_list, view.list, change);
     }
 
     void Update(unsigned what) override {
@@ -299,18 +303,7 @@ class ComboView : public QtView {
     void UpdateList(const ListChange& change) override {
         Following follow(*this);
         if (m_list != nullptr) {
-            switch (change.kind) {
-            case ListChange::Kind::Inserted:
-                m_list->insertItem(change.index,
-                                   ItemOf(view.list.items[static_cast<std::size_t>(change.index)]));
-                break;
-            case ListChange::Kind::Removed:
-                delete m_list->takeItem(change.index);
-                break;
-            case ListChange::Kind::Reset:
-                FillList(m_list, view.list);
-                break;
-            }
+            ApplyListChange(m_list, view.list, change);
             return;
         }
         // The toolkit's combo box moves its edit text with its list; the text
