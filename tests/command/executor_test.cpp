@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/message_boxes.h"
 #include "support/test_env.h"
 
 #include <cstdio>
@@ -147,7 +148,7 @@ class ExecutorTest : public testing::Test {
         SetMainOutputWindow(nullptr);
         m_output.reset();
         DestroyWindow(m_main);
-        SetMessageBoxHook(nullptr);
+        FailOnUnexpectedMessageBoxes();
         unsetenv("TMPDIR");
     }
 

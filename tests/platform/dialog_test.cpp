@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/message_boxes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -442,10 +443,11 @@ TEST(ModalDialog, MessageBoxHookRecordsTheTextsAndAnswers) {
     EXPECT_EQ(seen.text, "Disk full");
     EXPECT_EQ(seen.caption, "Error");
     EXPECT_EQ(seen.type, MB_ICONSTOP);
-    SetMessageBoxHook(nullptr);
+    FailOnUnexpectedMessageBoxes();
 }
 
 TEST(ModalDialog, ARealMessageBoxTakesEnter) {
+    SetMessageBoxHook(nullptr); // this box is shown and answered from the keyboard
     OnNextDialog([](HWND box) {
         char caption[32];
         GetWindowText(box, caption, sizeof caption);

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/message_boxes.h"
 #include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/lpr.h"
@@ -56,7 +57,7 @@ class Lpr : public testing::Test {
         });
     }
     void TearDown() override {
-        SetMessageBoxHook(nullptr);
+        FailOnUnexpectedMessageBoxes();
         TestSetHostPrinters({}, "");
         ClearStopRequest();
     }

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "support/message_boxes.h"
 #include "support/canceller.h"
 #include "support/dialog_driver.h"
 #include "support/test_env.h"
@@ -60,7 +61,7 @@ class TailOdCmpDialogs : public UtilityDialogFixture {
             return IDOK;
         });
     }
-    void TearDown() override { SetMessageBoxHook(nullptr); }
+    void TearDown() override { FailOnUnexpectedMessageBoxes(); }
 
     std::vector<std::string> m_messages;
 };
