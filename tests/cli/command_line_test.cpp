@@ -1,6 +1,7 @@
 // The command-line run itself: its exit status, the executor's messages, how
 // stages are found in the line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .line = "cat 'say \"hi\" | now' | head -1",
                 .files = {{"say \"hi\" | now", "quoted\nmore\n"}},
                 .expectedOut = "quoted\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // Fixtures beyond plain files, and what a run leaves in its directory.
 class FixtureTable : public testing::TestWithParam<CliCase> {};
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read nosuch\n",
                 .expectedAbsent = {"nosuch"}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // Faults of the run itself: its standard output, its temporary files, signals,
 // the clipboard without a display, messages that name odd files.
@@ -203,6 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
                 .line = "cat 'no\x1b[2Jsuch\ttab'",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read no\\x1b[2Jsuch\\x09tab\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // cp and mv from the command line. Each case builds a small tree, runs one
 // line and compares the whole tree afterwards (names, kinds, contents, link
 // texts, modes), so a file that should be gone, or a stray directory, shows.
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -352,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"p |"},
                  {"p |"},
                  1,
-                 "vesk: Can't move p: not a file or directory\n"}));
+                 "vesk: Can't move p: not a file or directory\n"}),
+                         RowName());
 
 // A mounted file system of its own, unmounted when the object goes (mounting
 // needs the right to; tests that need one are skipped without it).

@@ -1,15 +1,12 @@
 // cut, uniq and wc from the command line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using File = std::pair<std::string, std::string>;
-
-std::string CaseName(const testing::TestParamInfo<CliCase>& info) {
-    return info.param.name;
-}
 
 const File kLetters{"t", "abcdef\nroot:x:0:0\na\t\tb\tc\nab\n"};
 const File kCrlf{"crlf", "a\tb\r\nc\td\r\nlast"};
@@ -57,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "vesk: Can't read nosuch\n"},
         CliCase{"onto_its_input", "cut -c 1 t > t", {kLetters}, "", {kLetters}, 1,
                 "vesk: Cannot write t: it is also an input\n"}),
-    CaseName);
+    RowName());
 
 class CutBadListTable : public testing::TestWithParam<const char*> {};
 
@@ -73,7 +70,8 @@ TEST_P(CutBadListTable, FailsWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, CutBadListTable,
                          testing::Values("3,1", "1-3,3", "0", "-", "", "x", "1,,2", "1-2-3", "2a",
-                                         "2-,4", "-0", "99999999999999999999"));
+                                         "2-,4", "-0", "99999999999999999999"),
+                         RowName());
 
 const File kGroups{"in.txt", "a\na\nb\na\n"};
 
@@ -136,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kGroups}, 1, "vesk: Cannot write ./in.txt: it is also an input\n"},
         CliCase{"unknown_option", "uniq -x in.txt", {kGroups}, "", {}, 1,
                 "vesk: Invalid option for this command\n"}),
-    CaseName);
+    RowName());
 
 const File kHello{"a.txt", "hello world\nx\n"};
 const File kThree{"B.txt", "one\ntwo\nthree\n"};
@@ -179,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"onto_its_input", "wc a.txt > a.txt", {kHello}, "", {kHello}, 1,
                 "vesk: Cannot write a.txt: it is also an input\n"},
         CliCase{"nothing_to_count", "wc", {}, ""}),
-    CaseName);
+    RowName());
 
 } // namespace

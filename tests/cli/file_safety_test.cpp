@@ -3,6 +3,7 @@
 // temporary files lie in a folder with a space or a quote in its name,
 // touch's list.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,6 @@ const CliCase kCases[] = {
      .expectedTree = {{"w"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases), RowName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // that find can list, so the walk's order is fixed whatever order the file
 // system gives names in: a subdirectory's files come before its parent's.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "number_that_does_not_fit",
               .line = "find -size +9223372036854775808",
               .expectedStatus = 1,
-              .expectedErr = "vesk: FIND:  Number too large: -size +9223372036854775808\n"})));
+              .expectedErr = "vesk: FIND:  Number too large: -size +9223372036854775808\n"})),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, FindTable,
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                         .name = "long_name_pattern_counts",
                         .line = "find -name a-name-of-thirty-two-characters*",
                         .files = {{"a-name-of-thirty-two-characters.txt", "x"}, {"d/other", "o"}},
-                        .expectedOut = "{work}/a-name-of-thirty-two-characters.txt\n"}));
+                        .expectedOut = "{work}/a-name-of-thirty-two-characters.txt\n"}),
+                         RowName());
 
 // Root reads every directory, so this case can only run as another user.
 TEST(FindUnreadable, DirectoryIsReportedAndTheWalkGoesOn) {

@@ -1,6 +1,7 @@
 // grep from the command line: options and output forms, plain and pattern
 // search, the anchor, case and line-end rules, whole lines, and its failures.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"input_redirected_names_only", "grep -l main < b.c", {kB}, "\n"},
         CliCase{"nothing_selected_is_no_failure", "grep zzz a.c", {kA}, ""},
         CliCase{"last_line_without_line_end", "grep -h x t", {{"t", "x1\nx2"}}, "  x1\n  x2"},
-        CliCase{"to_a_file", "grep -h again b.c > out", {kB}, "", {{"out", "  main again\n"}, kB}}));
+        CliCase{"to_a_file", "grep -h again b.c > out", {kB}, "", {{"out", "  main again\n"}, kB}}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Search, GrepTable,
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"t", Join({"a", Repeat('x', 20000), "z\na", Repeat('y', 20000), "\n"})}},
                 "File t:\n1 lines match\n"},
         CliCase{"numbers_past_16_bits", "grep -n needle t", {{"t", ManyLines()}}, "File t:\n70000    needle\n"},
-        CliCase{"count_past_16_bits", "grep -c -h line t", {{"t", ManyLines()}}, "69999 lines match\n"}));
+        CliCase{"count_past_16_bits", "grep -c -h line t", {{"t", ManyLines()}}, "69999 lines match\n"}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GrepTable,
@@ -174,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"output_to_a_directory", "grep main a.c > .", {kA}, "", {}, 1,
                 "vesk: Unable to open output file .: Is a directory\n"},
         CliCase{"full_output", "grep main a.c > /dev/full", {kA}, "", {}, 1,
-                "vesk: Can't write /dev/full: No space left on device\n"}));
+                "vesk: Can't write /dev/full: No space left on device\n"}),
+                         RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // ls, cd and pwd from the command line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedErr = "vesk: Cannot change directory to q:\n"},
         CliCase{.name = "pwd_to_a_file",
                 .line = "pwd > here",
-                .expectedFiles = {{"here", "{work}\n"}}}));
+                .expectedFiles = {{"here", "{work}\n"}}}),
+                         RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // pr from the command line: pages, headers, spacing, numbering, tabs.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedStatus = 1, .expectedErr = "vesk: Number too large: 99999999999999999999\n"},
         CliCase{.name = "pr_to_a_full_disk", .line = "pr f", .files = {kThree}, .expectedStatus = 1,
                 .expectedErr = "vesk: Can't write standard output: No space left on device\n",
-                .stdoutTo = "/dev/full"}));
+                .stdoutTo = "/dev/full"}),
+                         RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // rm, touch, df and du from the command line, on trees of files.
 #include "cli/file_tree_runner.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "vesk: Invalid option for this command\n",
                  1}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 class TouchTable : public testing::TestWithParam<TreeCase> {};
 TEST_P(TouchTable, Runs) {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "vesk: Can't read nosuch\n",
                  1}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 class SpaceTable : public testing::TestWithParam<TreeCase> {};
 TEST_P(SpaceTable, Runs) {
@@ -202,6 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                  .expectedErr = "vesk: Invalid option for this command\n",
                  .expectedStatus = 1,
                  .sandboxed = false}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // tail, od and cmp from the command line.
 #include "cli/cli_harness.h"
 
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <cstdlib>
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kHundred},
                 1,
                 "vesk: Cannot write h: it is also an input\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // The split-format lines of bytes 0x00..0xff, sixteen a line.
 std::string SplitDumpOfAllBytes() {
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "vesk: Can't read sub\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 const File kText{"a", "one\ntwo\nthree\n"};
 const File kOtherText{"b", "one\ntwo\nthrXe\n"};
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kText, kOtherText},
                 "",
                 {{"verdict", "a b differ: char 4, line 3\n"}}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";

@@ -1,5 +1,6 @@
 // The text utilities at the edges of what the host can hold.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedOut = "1073741824\thuge\n",
                             .sizes = {kHugeLine},
                             .memoryLimitMiB = kMemoryMiB}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class PrintCutShortTable : public testing::TestWithParam<CliCase> {};
 
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedStatus = 130,
                             .ini = "[Printer PDF]\nFolder={tmpdir}\n",
                             .signal = 2}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class UnreadableInputTable : public testing::TestWithParam<CliCase> {};
 
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedStatus = 1,
                             .expectedErr = "vesk: Can't read sub\n",
                             .dirs = {"sub"}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class FollowNothingTable : public testing::TestWithParam<CliCase> {};
 
@@ -144,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                             .line = "tail -f *.log",
                             .files = {{"a.txt", "a\n"}},
                             .stdoutReader = "head -c 1"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

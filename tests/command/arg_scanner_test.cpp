@@ -1,6 +1,7 @@
 #include "command/arg_scanner.h"
 #include "command/dir_lister.h"
 #include "platform/profile.h"
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ struct TokenCase {
 
 // Cases show as their texts in test listings.
 void PrintTo(const TokenCase& c, std::ostream* out) {
-    *out << '[' << c.text << (c.keepQuotes ? "] keeping quotes" : "]");
+    *out << testing::PrintToString(std::string(c.text)) << (c.keepQuotes ? " keeping quotes" : "");
 }
 
 class ScannerTokens : public testing::TestWithParam<TokenCase> {};
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"x   a    b   ", false, {"a", "b"}},
         TokenCase{"x \"\" y", false, {"", "y"}}, // an empty quoted argument stays one
         TokenCase{"x '' y", true, {"''", "y"}}, TokenCase{"x", false, {}},
-        TokenCase{"", false, {}}));
+        TokenCase{"", false, {}}),
+                         RowName());
 
 TEST(ScannerTokens, LongTokenIsNotCut) {
     std::string longWord(300, 'w');
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"tail + 8 f", "cSx+ ", "+", {"+ 8"}, {"f"}},
         OptionCase{"tail -c +5x f", "cSx+ ", "+", {"c", "+ 5x"}, {"f"}},
         OptionCase{"tail +S f", "cSx", "+", {"S"}, {"f"}}, // "+" is no letter: it only leads
-        OptionCase{"tail + f", "cSx", "+", {}, {"f"}}));
+        OptionCase{"tail + f", "cSx", "+", {}, {"f"}}),
+                         RowName());
 
 TEST(ScannerOptions, WithOptionCheckingOffEveryCharacterIsALetterAndNoneTakesAnArgument) {
     ArgScanner scanner("x -n5 a", "n ");
@@ -258,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"cat > -x", nullptr, 6, 5, 8}, ValidateCase{"cmp -x a b", "-ls", 2, 5, 7},
         ValidateCase{"cmp  -lx a b", "-ls", 2, 7, 9}, ValidateCase{"cmp -l a b", "-ls", 0, 0, 0},
         ValidateCase{"head -n -5", "-n ", 3, 5, 10}, ValidateCase{"head -n < a", "-n ", 3, 5, 10},
-        ValidateCase{"head -n", "-n ", 0, 0, 0}, ValidateCase{"", nullptr, 0, 0, 0}));
+        ValidateCase{"head -n", "-n ", 0, 0, 0}, ValidateCase{"", nullptr, 0, 0, 0}),
+                         RowName());
 
 TEST(ScannerValidate, MessagesNameEachCode) {
     const char* messages[] = {"Invalid command",

@@ -1,6 +1,7 @@
 #include "pattern/pattern_compiler.h"
 #include "pattern/pattern_matcher.h"
 #include "reference_matcher.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Matches("b$", "ab\n", 1, 1), Matches("b$", "ab\r\n", 1, 1),
                     Matches("$", "abc\n", 3, 0), Matches("\\r$", "a\r\r\n", 1, 1),
                     Fails("b$", "ab\r"), Fails("b$", "ab\nc"), Fails("b$", "ab\n\n"),
-                    Fails("b$", "ab\r\r\n")));
+                    Fails("b$", "ab\r\r\n")),
+                         RowName());
 
 // Under folded case the program meets text in lower case, as grep -i gives it.
 struct FoldCase {
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"\\x41b", "ab", true}, FoldCase{"[\\x41]", "a", true},
                     FoldCase{"\\T", "t", true}, FoldCase{"\\T", "\t", false},
                     FoldCase{"\\N", "n", true}, FoldCase{"\\N", "\n", false},
-                    FoldCase{"[\\x5b]", "[", true}));
+                    FoldCase{"[\\x5b]", "[", true}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                          testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
@@ -120,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                                          Matches("(a!ab)", "ab", 0, 1),
                                          Matches("(ab!a)", "ab", 0, 2), Matches("(!a)", "a", 0, 0),
                                          Matches("(a!)", "ba", 1, 1), Matches("()", "a", 0, 0),
-                                         Matches("x(a!b)@y", "xabbay", 0, 6)));
+                                         Matches("x(a!b)@y", "xabbay", 0, 6)),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, Scan,
@@ -137,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the same with texts long enough for failed states to be
         // remembered
         Matches("({a#}#b!?)", std::string(16, 'a'), 0, 1, {{16, 0}}),
-        Matches("(?@{?*}b!?)", std::string(40, 'a'), 0, 1, {{0, 40}})));
+        Matches("(?@{?*}b!?)", std::string(40, 'a'), 0, 1, {{0, 40}})),
+                         RowName());
 
 // Repetitions whose operand can match nothing must still end.
 INSTANTIATE_TEST_SUITE_P(EmptyIterations, Scan,
@@ -146,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(EmptyIterations, Scan,
                                          Matches("{a@}*b", "aab", 0, 3),
                                          Matches("{a@}@b", "aab", 0, 3), Fails("{a@}@x", "aab"),
                                          Matches("(a@!b)*c", "abac", 0, 4), Fails("($)*x", "ab"),
-                                         Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")));
+                                         Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")),
+                         RowName());
 
 // Patterns whose paths multiply with the text must still finish.
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Fails("?@?@?@?@?@x", std::string(512, 'a')),
                     Fails("(!)(!)(!)(!)(!)(!)x", std::string(512, 'a')),
                     Fails("{(a!ab)*}*c", std::string(300, 'a') + std::string(300, 'b')),
-                    Matches("{a+}@{a*}#c", std::string(200, 'a') + "c", 0, 201)));
+                    Matches("{a+}@{a*}#c", std::string(200, 'a') + "c", 0, 201)),
+                         RowName());
 
 TEST(MatchAt, IsAnchoredAtItsStart) {
     auto program = Compile("b");
@@ -319,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                     20000},
         // repetitions and groups on texts long enough for the matcher to
         // remember failed states
-        RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}));
+        RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}),
+                         RowName());
 
 } // namespace

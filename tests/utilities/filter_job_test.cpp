@@ -4,6 +4,7 @@
 // that word.
 #include "command/arg_scanner.h"
 #include "output/messages.h"
+#include "support/row_names.h"
 #include "support/test_env.h"
 #include "utilities/filter_job.h"
 
@@ -122,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "kept\n"},
         JobCase{"no_word_kept", "w > out", 0, {"No word"}, "kept\n"},
         JobCase{"nowhere_to_write", "w X a", 0, {}, nullptr}),
-    [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace
