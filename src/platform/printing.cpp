@@ -260,19 +260,13 @@ int StartDocument(PrintJob& job, const std::string& document) {
         std::string folder = job.printer.fakeDirectory.empty() ? job.printer.port
                                                                : job.printer.fakeDirectory;
         QDir().mkpath(QString::fromStdString(folder));
-        std::string pattern = folder + "/.vesk-print-XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0)
+        // A signal that ends the run removes the unfinished file. The
+        // finished file gets the permissions of any new file.
+        std::optional<std::string> temporary =
+            CreateNotedPathLike(folder + "/.vesk-print-", TemporaryKind::File, 0666);
+        if (!temporary)
             return SP_ERROR;
-        // A signal that ends the run removes the unfinished file.
-        NoteTemporaryPath(pattern);
-        // The finished file gets the permissions of any new file, not the
-        // temporary file's private ones.
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        job.temporary = pattern;
+        job.temporary = *temporary;
         job.device->setOutputFileName(QString::fromStdString(job.temporary));
     }
     if (!job.painter.begin(job.device.get())) {

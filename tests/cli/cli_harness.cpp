@@ -175,8 +175,12 @@ void RunCliCase(const CliCase& c) {
         WriteFile(home.file("vesk.ini"),
                   ReplaceAll(ReplaceAll(c.ini, "{work}", work.path().string()), "{tmpdir}",
                              tmpdir.string()));
+    std::string tmpdirValue = c.tmpdirValue.empty()
+                                  ? tmpdir.string()
+                                  : ReplaceAll(c.tmpdirValue, "{work}", work.path().string());
     std::string environment = "VESK_HOME=" + ShellQuote(home.path().string()) +
-                              " TMPDIR=" + ShellQuote(tmpdir.string()) + " TZ=UTC ";
+                              " TMPDIR=" + ShellQuote(tmpdirValue) + " TZ=UTC " +
+                              c.environment + " ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
     std::string run;
     if (c.clipboard.empty()) {
@@ -199,7 +203,7 @@ void RunCliCase(const CliCase& c) {
     ASSERT_NE(shell, -1) << "cannot run the shell";
     ASSERT_TRUE(WIFEXITED(shell)) << "the shell was killed";
     int code = std::stoi(ReadFile(scratch.file("status")));
-    if (c.signal == 0) {
+    if (c.signal == 0 && c.expectedStatus < 128) {
         ASSERT_LT(code, 128) << "vesk crashed with signal " << (code - 128)
                              << "\nstandard error:\n"
                              << ReadFile(scratch.file("err"));

@@ -50,6 +50,12 @@ struct CliCase {
     std::string stdoutReader = {};
     // $TMPDIR is a directory of this name inside the run's temporary directory.
     std::string tmpdirName = {};
+    // More variables for the run's environment, as the shell reads them
+    // ("NAME=value ...").
+    std::string environment = {};
+    // When set, $TMPDIR is this text instead ("{work}" stands for the working
+    // directory): a relative name, a plain file, a directory that is not there.
+    std::string tmpdirValue = {};
     // When set, the run gets this signal once a temporary file of the line
     // exists (a named pipe fixture keeps the line waiting).
     int signal = 0;

@@ -47,6 +47,27 @@ const CliCase kCases[] = {
      .expectedErr = "vesk: Can't write the sort work files: File too large\n",
      .ini = "[Sort]\nWorkBlock=16\n",
      .fileSizeLimit = 4},
+    // The work files and the pipes go to one temporary folder: /tmp when
+    // $TMPDIR names no directory by an absolute path.
+    {.name = "sort_work_files_with_a_relative_temporary_folder",
+     .line = "cat many | sort | head -1",
+     .files = {{"many", ManyLines()}},
+     .expectedOut = "line 00001\n",
+     .ini = "[Sort]\nWorkBlock=16\n",
+     .tmpdirValue = "not/here"},
+    {.name = "sort_work_files_with_a_plain_file_as_temporary_folder",
+     .line = "cat many | sort | head -1",
+     .files = {{"many", ManyLines()}, {"plain", ""}},
+     .expectedOut = "line 00001\n",
+     .ini = "[Sort]\nWorkBlock=16\n",
+     .tmpdirValue = "{work}/plain"},
+    // A backslash in the temporary folder's name is part of that name: the
+    // pipe files are written and read where they were made.
+    {.name = "pipes_through_a_temporary_folder_with_a_backslash",
+     .line = "sort w | uniq -c",
+     .files = {{"w", "b\na\nb\n"}},
+     .expectedOut = "1: a\n2: b\n",
+     .tmpdirName = "back\\slash"},
     // Utilities that check their command text read the pipe files the
     // executor names in quotes.
     {.name = "pipes_through_a_temporary_folder_with_a_space",
