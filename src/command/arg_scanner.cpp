@@ -316,6 +316,7 @@ FileArgScanner::~FileArgScanner() = default;
 // The directory part of a wildcard argument is listed where it names; a
 // directory that does not exist yields no names.
 const char* FileArgScanner::NextFileName() {
+    m_namesNothing = false;
     for (;;) {
         if (!m_lister) {
             const char* argument = NextArgument();
@@ -330,12 +331,19 @@ const char* FileArgScanner::NextFileName() {
             m_lister = std::make_unique<PathLister>(
                 text.substr(patternStart), m_attributeMask,
                 m_patternDirectory.empty() ? std::string_view(".") : m_patternDirectory, false);
+            m_expanded = false;
+            m_fileResult = text;
         }
         if (const char* name = m_lister->NextInDirectory()) {
+            m_expanded = true;
             m_fileResult = m_patternDirectory + name;
             return m_fileResult.c_str();
         }
         m_lister.reset();
+        if (!m_expanded) {
+            m_namesNothing = true;
+            return m_fileResult.c_str();
+        }
     }
 }
 

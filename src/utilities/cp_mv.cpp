@@ -16,7 +16,9 @@
 // file, and each emptied source directory is removed.
 //
 // Neither ever copies or moves a file onto itself, nor a directory into its
-// own tree. The first failure ends the run; what was done so far stays.
+// own tree. A source that names nothing (a missing name, a wildcard that
+// matched nothing) is reported before anything is done, and nothing is done.
+// The first failure ends the run; what was done so far stays.
 #include "utilities/cp_mv.h"
 
 #include "command/arg_scanner.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,11 +293,42 @@ std::string EntryName(std::string name) {
     return name;
 }
 
-int RunTransfer(const char* stageText, const Mode& mode) {
+// The names of the command line; none, after a message for each, when one of
+// them is a wildcard that matched nothing (it must not shift the others: the
+// last name is the target).
+std::optional<std::vector<std::string>> TransferNames(const char* stageText) {
     FileArgScanner scanner(stageText, "", kTransferEntries);
     std::vector<std::string> names;
-    while (const char* name = scanner.NextFileName())
+    bool complete = true;
+    while (const char* name = scanner.NextFileName()) {
+        if (scanner.NamesNothing()) {
+            ShowError(nullptr, "Can't open %s", name);
+            complete = false;
+        }
         names.emplace_back(name);
+    }
+    if (!complete)
+        return std::nullopt;
+    return names;
+}
+
+// True, after a message for each, when every source names something.
+bool SourcesExist(const std::vector<std::string>& sources) {
+    bool exist = true;
+    for (const std::string& source : sources) {
+        if (HostKindOf(source) == HostKind::Missing) {
+            ShowError(nullptr, "Can't open %s", source.c_str());
+            exist = false;
+        }
+    }
+    return exist;
+}
+
+int RunTransfer(const char* stageText, const Mode& mode) {
+    std::optional<std::vector<std::string>> scanned = TransferNames(stageText);
+    if (!scanned)
+        return 0;
+    std::vector<std::string>& names = *scanned;
     if (names.empty())
         return 1;
     if (names.size() == 1) {
@@ -306,6 +340,8 @@ int RunTransfer(const char* stageText, const Mode& mode) {
     std::vector<std::string> sources;
     for (const std::string& name : names)
         sources.push_back(EntryName(name));
+    if (!SourcesExist(sources))
+        return 0;
     for (const std::string& source : sources)
         if (GoesIntoItself(mode, source, target))
             return 0;

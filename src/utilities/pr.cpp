@@ -438,9 +438,9 @@ int PrRun(const char* stageText) {
     if (!settings)
         return 0;
     Stage stage;
+    stage.SetNameFailureFormat("Can't format %s");
     if (!stage.Open(scanner))
         return 0;
-    stage.SetNameFailureFormat("Can't format %s");
     long long lineNumber = 0;
     stage.ForEachInput(nullptr, "", [&](StageInput& input) {
         return Paginator(*settings, stage.Output(), lineNumber).Format(input, stage.InputRedirected());

@@ -6,8 +6,11 @@
 // itself, never what it points to. A directory is removed when it is empty;
 // with -r everything in it that wildcards show (no hidden or system entries) is
 // removed first, depth first, so hidden entries keep their directory in place.
-// "/", every drive's directory and the home directory are never removed. A
-// name that cannot be removed is reported and ends the run at its level.
+// "/", every drive's directory and the home directory are never removed, nor
+// a name that ends in "." or ".." after a directory part ("link/.", "sub/..":
+// they reach a directory through another name; a bare "." keeps its
+// meaning). A name that cannot be removed, or names nothing, is reported and
+// ends the run at its level.
 //
 // The tree walk reads and removes entries relative to each open directory, so
 // it never changes the current directory and never enters a link.
@@ -62,6 +65,11 @@ class Remover {
     // Removes one name of the command line; false when the run must end (a
     // file that could not be removed, or a cancel).
     bool RemoveName(const std::string& name) {
+        if (EndsInDotAfterADirectory(name)) {
+            ShowError(MessageOwner(), "Can't remove %s: it ends in \".\" or \"..\"", name.c_str());
+            m_failed = true;
+            return false;
+        }
         m_progress.SetText(("Removing " + name).c_str());
         if (HostKindOf(name) == HostKind::Directory) {
             if (RemoveDirectory(name) == Outcome::Cancelled)
@@ -74,11 +82,24 @@ class Remover {
 
     bool Failed() const { return m_failed; }
 
-  private:
+    // Reports a name that cannot be removed or names nothing (a wildcard that
+    // matched nothing); the run ends there.
     bool Fail(const std::string& name) {
         ShowError(MessageOwner(), "Can't remove %s", name.c_str());
         m_failed = true;
         return false;
+    }
+
+  private:
+    // "link/.", "link\.", "sub/..", "link/./": the last component, separators
+    // at the end aside, is "." or ".." and a directory part stands before it.
+    static bool EndsInDotAfterADirectory(const std::string& name) {
+        std::string trimmed = WithoutTrailingSeparators(name);
+        std::size_t separator = trimmed.find_last_of("/\\");
+        if (separator == std::string::npos)
+            return false;
+        std::string_view last = std::string_view(trimmed).substr(separator + 1);
+        return last == "." || last == "..";
     }
 
     // Refuses a protected directory with its message.
@@ -239,7 +260,7 @@ int RmRun(const char* stageText) {
         const char* name = scanner.NextFileName();
         if (name == nullptr)
             break;
-        goOn = remover.RemoveName(name);
+        goOn = scanner.NamesNothing() ? remover.Fail(name) : remover.RemoveName(name);
     }
     return goOn && !remover.Failed() ? 1 : 0;
 }

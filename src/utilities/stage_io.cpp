@@ -240,11 +240,20 @@ bool Stage::Open(FileArgScanner& scanner) {
             return false;
     } else {
         while (const char* name = scanner.NextFileName())
-            AddName(name);
+            AddScannedName(scanner, name);
     }
     const char* output = scanner.OutputName();
     std::string outputName = output ? output : "";
     return OpenOutput(output ? outputName.c_str() : nullptr);
+}
+
+void Stage::AddScannedName(const FileArgScanner& scanner, const char* name) {
+    if (!scanner.NamesNothing()) {
+        AddName(name);
+        return;
+    }
+    ShowError(MessageOwner(), m_nameFailureFormat, name);
+    m_failed = true;
 }
 
 bool Stage::OpenInput(const std::string& name, const char* failureFormat) {
@@ -280,8 +289,10 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
             return;
         }
         std::unique_ptr<StageInput> input = StageInput::Open(name, m_nameFailureFormat);
-        if (!input)
+        if (!input) {
+            m_failed = true; // reported; the other names are still read
             continue;
+        }
         bool goOn = read(*input);
         m_failed = m_failed || input->Failed();
         if (!goOn)

@@ -105,10 +105,7 @@ std::optional<std::string> InputFile(const Operand& operand) {
     if (operand.quoted || operand.text.find_first_of(kWildcards) == std::string::npos)
         return operand.text;
     FileArgScanner expansion("uniq " + operand.text, "", kPlainFiles);
-    const char* first = expansion.NextFileName();
-    if (first == nullptr)
-        return operand.text;
-    std::string name = first;
+    std::string name = expansion.NextFileName();
     if (expansion.NextFileName() != nullptr) {
         ShowError(MessageOwner(), "More than one input file: %s", operand.text.c_str());
         return std::nullopt;

@@ -20,11 +20,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Any message on the way makes the status 1, even when the stage went on.
         CliCase{.name = "message_on_the_way_fails_the_run",
+                .line = "find . -newer nosuch -o -size 14 | head -1",
+                .files = {kA},
+                .expectedOut = "{work}/a.txt\n",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: FIND:  Unable to locate nosuch\n"},
+        // A name that names nothing fails its stage (the others are still
+        // read), and no later stage runs.
+        CliCase{.name = "missing_name_fails_the_stage",
                 .line = "cat nosuch a.txt | head -1",
                 .files = {kA},
-                .expectedOut = "one\n",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read nosuch\n"},
+        CliCase{.name = "wildcard_without_match_fails_the_stage",
+                .line = "cat *.log a.txt > out",
+                .files = {kA},
+                .expectedFiles = {{"out", "one\ntwo\nthree\n"}},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read *.log\n"},
         CliCase{.name = "pipe_without_program",
                 .line = "cat a.txt |",
                 .files = {kA},

@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CliCase{.name = "tail_follow_wildcard_without_match",
                             .line = "tail -f *.log",
                             .files = {{"a.txt", "a\n"}},
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't read *.log\n",
                             .stdoutReader = "head -c 1"}),
     RowName());
 

@@ -308,9 +308,15 @@ class FileNameExpansion : public testing::Test {
         WriteFile(m_dir.file("sub/y.h"), "y");
     }
 
+    // The names given, a wildcard that matched nothing marked with "!".
     Strings Expand(const std::string& text, unsigned mask = 0x21) {
         FileArgScanner scanner(text, "", mask);
-        return FileNames(scanner);
+        Strings names;
+        while (const char* name = scanner.NextFileName()) {
+            std::string shown = scanner.NamesNothing() ? "!" : "";
+            names.push_back(shown.append(name));
+        }
+        return names;
     }
 
     TempDir m_dir;
@@ -339,8 +345,11 @@ TEST_F(FileNameExpansion, QuotedOrPlainArgumentsComeBackUnchanged) {
     EXPECT_EQ(Expand("x '*.c' nofile.txt"), (Strings{"*.c", "nofile.txt"}));
 }
 
-TEST_F(FileNameExpansion, NoMatchGivesNothingAndMovesOn) {
-    EXPECT_EQ(Expand("x nosuch*.x b"), (Strings{"b"}));
+// A wildcard that matched nothing keeps its place: the names after it keep
+// theirs (the last one stays the last).
+TEST_F(FileNameExpansion, NoMatchGivesItsOwnTextOnceAndMovesOn) {
+    EXPECT_EQ(Expand("x nosuch*.x b"), (Strings{"!nosuch*.x", "b"}));
+    EXPECT_EQ(Expand("x *.c nosuch* *.h README"), (Strings{"Main.C", "!nosuch*", "!*.h", "README"}));
 }
 
 TEST_F(FileNameExpansion, DirectoryPartIsSearchedAndKeptAsTyped) {
@@ -364,20 +373,20 @@ TEST_F(FileNameExpansion, LeadingSeparatorListsTheRoot) {
     EXPECT_NE(std::find(names.begin(), names.end(), "/tmp"), names.end());
 }
 
-TEST_F(FileNameExpansion, MissingDirectoryPartGivesNothing) {
+TEST_F(FileNameExpansion, MissingDirectoryPartMatchesNothing) {
     // The pattern must not be matched in the current directory instead.
-    EXPECT_EQ(Expand("x nosuch/*.c last"), (Strings{"last"}));
+    EXPECT_EQ(Expand("x nosuch/*.c last"), (Strings{"!nosuch/*.c", "last"}));
 }
 
 TEST_F(FileNameExpansion, DrivePrefixWithoutSeparatorIsPartOfThePattern) {
-    EXPECT_EQ(Expand("x c:*.c"), Strings{});
+    EXPECT_EQ(Expand("x c:*.c"), Strings{"!c:*.c"});
 }
 
 TEST_F(FileNameExpansion, DriveFromTheTable) {
     ASSERT_TRUE(WritePrivateProfileString("Drives", "Q", m_dir.file("sub").c_str(), "vesk.ini"));
     EXPECT_EQ(Expand("x q:\\*.c Q:/*.h"), (Strings{"q:\\x.c", "Q:/y.h"}));
     WritePrivateProfileString("Drives", nullptr, nullptr, "vesk.ini");
-    EXPECT_EQ(Expand("x q:\\*.c"), Strings{});
+    EXPECT_EQ(Expand("x q:\\*.c"), Strings{"!q:\\*.c"});
 }
 
 TEST_F(FileNameExpansion, OptionsAndRedirectionNamesAreNotExpanded) {

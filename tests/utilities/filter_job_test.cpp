@@ -55,6 +55,10 @@ struct JobCase {
     const char* a = "a1\na2\n"; // the contents of "a" afterwards
 };
 
+void PrintTo(const JobCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FilterJobTable : public testing::TestWithParam<JobCase> {
   protected:
     void SetUp() override {
@@ -88,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"files_to_output", "w X a b > out", 1, {}, "X a1\nX a2\nX b1\n"},
         JobCase{"wildcard_names", "w X [b] > out", 1, {}, "X b1\n"},
         JobCase{"input_replaces_names", "w X b < a > out", 1, {}, "X a1\nX a2\n"},
-        JobCase{"missing_file_skipped",
+        JobCase{"missing_file_skipped_and_the_stage_failed",
                 "w X nosuch b > out",
-                1,
+                0,
                 {"Can't read nosuch"},
                 "X b1\n"},
         JobCase{"missing_input",

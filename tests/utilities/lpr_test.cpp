@@ -154,7 +154,7 @@ TEST_F(Lpr, EachFileIsAJobAndAnExistingPdfIsNeverReplaced) {
 TEST_F(Lpr, FailuresAreReportedAndLeaveNoFile) {
     WriteFile(m_work.file("a.txt"), "a\n");
     EXPECT_EQ(LprRun("lpr -P nosuch a.txt"), 0);
-    EXPECT_EQ(LprRun("lpr nosuch.txt"), 1);
+    EXPECT_EQ(LprRun("lpr nosuch.txt"), 0);
     // A folder that cannot be made (below a file) fails the job.
     WritePrivateProfileString("Printer PDF", "Folder", m_work.file("a.txt/pdf").c_str(), "vesk.ini");
     EXPECT_EQ(LprRun("lpr a.txt"), 0);
