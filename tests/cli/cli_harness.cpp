@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -182,6 +183,8 @@ void RunCliCase(const CliCase& c) {
                               " TMPDIR=" + ShellQuote(tmpdirValue) + " TZ=UTC " +
                               c.environment + " ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
+    if (c.unprivileged && geteuid() == 0)
+        vesk = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + vesk;
     std::string run;
     if (c.clipboard.empty()) {
         run = environment + "QT_QPA_PLATFORM=offscreen " + vesk;
@@ -234,6 +237,9 @@ void RunCliCase(const CliCase& c) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(work.path() / name))) << name << " exists";
     if (c.expectedTree)
         ExpectText(scratch, "tree", Lines(*c.expectedTree), Lines(TreeOf(work.path())));
+    // The fixture's permission bits go, so that the directories can be removed.
+    for (const auto& [name, mode] : c.modes)
+        fs::permissions(work.path() / name, fs::perms::owner_all, fs::perm_options::add);
     // Nothing temporary is left behind (the toolkit's runtime directory aside).
     for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
         std::string name = "/" + entry.path().lexically_relative(temp.path()).string();

@@ -50,6 +50,9 @@ struct CliCase {
     std::string stdoutReader = {};
     // $TMPDIR is a directory of this name inside the run's temporary directory.
     std::string tmpdirName = {};
+    // When set and the tests run as root, the run is the user nobody's, so
+    // that permission bits hold (a directory of mode 0 cannot be read).
+    bool unprivileged = false;
     // More variables for the run's environment, as the shell reads them
     // ("NAME=value ...").
     std::string environment = {};

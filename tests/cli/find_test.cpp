@@ -97,9 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "two_directories",
               .line = "find d1/d2/a-b . -name *.c -size -5",
               .expectedOut = kLow}),
-        Tree({.name = "missing_directory_holds_no_files",
-              .line = "find nosuch",
-              .expectedOut = kNone}),
+        Tree({.name = "missing_directory_is_reported",
+              .line = "find nosuch d1/d2/a-b",
+              .expectedOut = kDash,
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  Unable to locate nosuch\n"}),
         Tree({.name = "to_a_file",
               .line = "find -name *.c > out.txt",
               .expectedFiles = {{"out.txt", kDash + kLow + kTop}}}),
@@ -168,15 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Root reads every directory, so this case can only run as another user.
 TEST(FindUnreadable, DirectoryIsReportedAndTheWalkGoesOn) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can read a directory of mode 0";
     RunCliCase({.name = "unreadable_directory",
                 .line = "find",
                 .files = {{"f", "f"}, {"locked/in", "i"}},
                 .expectedOut = "{work}/f\n",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: FIND:  Cannot read directory {work}/locked\n",
-                .modes = {{"locked", 0311}}});
+                .modes = {{"locked", 0311}},
+                .unprivileged = true});
 }
 
 } // namespace
