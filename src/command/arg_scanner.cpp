@@ -63,16 +63,17 @@ const char* ArgScanner::ReadToken(std::string_view delimiters) {
     return m_token.empty() ? nullptr : m_token.c_str();
 }
 
+// A quoted token is read from its quote on, never first as a plain token and
+// then again: a run of quotes costs one pass, not one pass per token.
 const char* ArgScanner::NextRawToken() {
     m_quoted = false;
-    if (ReadToken(" ") == nullptr)
-        return nullptr;
-    char first = m_token[0];
-    if (!IsQuote(first))
-        return m_token.c_str();
-    m_quoted = true;
-    m_cursor = m_tokenStart;
-    return ReadQuoted(first);
+    std::size_t first = m_text.find_first_not_of(' ', m_cursor);
+    if (first != std::string::npos && IsQuote(m_text[first])) {
+        m_quoted = true;
+        m_cursor = first;
+        return ReadQuoted(m_text[first]);
+    }
+    return ReadToken(" ");
 }
 
 // A quoted token always counts, even when empty: "" is an empty argument and

@@ -86,6 +86,18 @@ TEST(ScannerTokens, LongTokenIsNotCut) {
     EXPECT_EQ(Arguments(scanner), (Strings{longWord, "y"}));
 }
 
+// A run of quotes is read in one pass: each pair is an empty argument, and a
+// line of a million quotes is no harder than a line of a million letters.
+TEST(ScannerTokens, AdjacentQuotesAreEmptyArgumentsReadInOnePass) {
+    ArgScanner scanner("x " + std::string(1000000, '\'') + " y");
+    std::size_t empty = 0;
+    const char* argument = nullptr;
+    while ((argument = scanner.NextArgument()) != nullptr && argument[0] == '\0')
+        ++empty;
+    EXPECT_EQ(empty, 500000u);
+    EXPECT_STREQ(argument, "y");
+}
+
 TEST(ScannerTokens, RestartGivesTheCommandWordWithoutQuoteHandling) {
     ArgScanner scanner("\"my cmd\" a");
     EXPECT_STREQ(scanner.Restart(), "\"my");
