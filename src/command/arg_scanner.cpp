@@ -240,8 +240,10 @@ bool ArgScanner::Validate() {
                 if (!IsOptionLetter(token[i]))
                     return Fail(2, start + i);
             }
-            if (TakesArgument(token.back()) && NextRawToken() != nullptr &&
-                (PassesOptionTest(m_token) || IsOperator(m_token)))
+            // The argument is the next token: not the end of the text, an
+            // option or an operator.
+            if (TakesArgument(token.back()) &&
+                (NextRawToken() == nullptr || PassesOptionTest(m_token) || IsOperator(m_token)))
                 return Fail(3, position);
         } else if (IsOperator(token)) {
             if (token[0] == '<') {

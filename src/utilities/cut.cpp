@@ -133,8 +133,8 @@ struct CutSettings {
     bool suppress = false;
 };
 
-// The options of a cut command; none, after a message for a bad list, when
-// the command cannot run (no -c or -f fails without a message).
+// The options of a cut command; none, after a message, when the command
+// cannot run (no -c or -f, a bad list).
 std::optional<CutSettings> ReadSettings(FileArgScanner& scanner) {
     CutSettings settings;
     while (const char* option = scanner.NextOption()) {
@@ -155,8 +155,10 @@ std::optional<CutSettings> ReadSettings(FileArgScanner& scanner) {
             break;
         }
     }
-    if (settings.mode == 0)
+    if (settings.mode == 0) {
+        ShowError(MessageOwner(), "cut must have -c or -f");
         return std::nullopt;
+    }
     std::optional<std::vector<Range>> ranges = ParseList(settings.list);
     if (!ranges) {
         ShowError(MessageOwner(), "Invalid list: %s", settings.list.c_str());

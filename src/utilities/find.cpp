@@ -211,6 +211,11 @@ const Utility kFindUtility = {"find", "\tFind files", 1, FINDDLGPROC, FindRun};
 int FindRun(const char* stageText) {
     FindExpression expression;
     expression.Parse(stageText);
+    if (!expression.MissingArgument().empty()) {
+        ShowError(MessageOwner(), "FIND:  %s must be followed by its argument",
+                  expression.MissingArgument().c_str());
+        return 0;
+    }
     if (expression.Refused())
         return 0;
     ArgScanner scanner(stageText);

@@ -12,7 +12,8 @@
 //
 // A file that can seek is positioned without reading what is not shown: the
 // last lines are found by scanning back from its end. An input that cannot
-// seek (a FIFO, a terminal) is read through, keeping only what will be shown.
+// seek (a FIFO, a terminal), or whose size cannot be trusted (0, as the
+// kernel's own files say), is read through, keeping only what will be shown.
 #include "utilities/tail.h"
 
 #include "command/arg_scanner.h"
@@ -147,8 +148,11 @@ class TailShow {
             return true;
         if (m_settings.unit == Unit::Lines && !m_settings.fromEnd)
             return SkipLines(input);
+        // A size of 0 says nothing: the kernel's own files (/proc) report it
+        // and hold text all the same. Such a file, like one that cannot seek,
+        // is read to its end.
         std::optional<std::uint64_t> size = DosRegularFileSize(input.Stream());
-        if (!size)
+        if (!size || *size == 0)
             return m_settings.unit == Unit::Lines ? KeepLastLines(input) : StreamBytes(input);
         std::uint64_t start = 0;
         if (m_settings.unit == Unit::Characters) {

@@ -424,17 +424,13 @@ int UniqRun(const char* stageText) {
     if (OutputIsAnInput(outputName ? outputName->c_str() : nullptr, {*inputName}))
         return 0;
 
+    // A file that cannot be opened is reported once, naming it.
     std::unique_ptr<StageInput> input = StageInput::Open(*inputName);
-    if (!input) {
-        Tell("Unable to open input file");
+    if (!input)
         return 0;
-    }
     StageOutput output(outputName ? outputName->c_str() : nullptr);
-    if (!output.Available()) {
-        if (output.Failed())
-            Tell("Unable to open output file.");
+    if (!output.Available())
         return 0;
-    }
     CancelDlgProfile progress(output.Window(), "uniq",
                               ("Scanning " + BaseName(*inputName) + " ...").c_str());
     bool written = Scan(*input, engine, settings.mode, output, progress);

@@ -5,6 +5,8 @@
 #include "support/row_names.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,24 @@ const std::string kMid = "{work}/d1/mid.txt\n";
 const std::string kTop = "{work}/top.c\n";
 const std::string kNone = "No files found\n";
 
+// Noon of the day that lies a number of days before today (UTC, as the runs
+// have it), as the fixtures write times.
+std::string DaysAgo(int days) {
+    std::time_t then = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60;
+    std::tm day{};
+    gmtime_r(&then, &day);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d 12:00:00", &day);
+    return text;
+}
+
+// Files written exactly two, three and four days ago.
+CliCase Ages(CliCase c) {
+    c.files = {{"two", "2"}, {"three", "3"}, {"four", "4"}};
+    c.mtimes = {{"two", DaysAgo(2)}, {"three", DaysAgo(3)}, {"four", DaysAgo(4)}};
+    return c;
+}
+
 class FindTable : public testing::TestWithParam<CliCase> {};
 
 TEST_P(FindTable, Runs) {
@@ -44,9 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "name", .line = "find -name *.C", .expectedOut = kDash + kLow + kTop}),
         Tree({.name = "size_larger", .line = "find . -size +1000", .expectedOut = kMid + kTop}),
         Tree({.name = "size_smaller", .line = "find . -size -10", .expectedOut = kLow}),
+        // A file of exactly N bytes is neither larger nor smaller than N.
+        Tree({.name = "size_larger_than_exactly_n", .line = "find . -size +10", .expectedOut = kMid + kTop}),
         Tree({.name = "size_equal", .line = "find . -size 10", .expectedOut = kDash}),
-        Tree({.name = "size_without_number", .line = "find . -size", .expectedOut = kNone}),
+        // A test word without its argument says so; nothing is searched.
+        Tree({.name = "size_without_number",
+              .line = "find . -size",
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  -size must be followed by its argument\n"}),
         Tree({.name = "mtime_older", .line = "find . -mtime +1000", .expectedOut = kMid}),
+        // A file exactly N days old is neither older nor younger than N days.
+        Ages({.name = "mtime_older_than_exactly_n", .line = "find . -mtime +3",
+              .expectedOut = "{work}/four\n"}),
+        Ages({.name = "mtime_younger_than_exactly_n", .line = "find . -mtime -3",
+              .expectedOut = "{work}/two\n"}),
+        Ages({.name = "mtime_exactly_n", .line = "find . -mtime 3", .expectedOut = "{work}/three\n"}),
         Tree(
             {.name = "mtime_today", .line = "find . -mtime 0", .expectedOut = kDash + kLow + kTop}),
         Tree({.name = "mtime_younger",
@@ -110,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
               .line = "find > nodir/out",
               .expectedStatus = 1,
               .expectedErr = "vesk: Can't create nodir/out: No such file or directory\n"}),
+        Tree({.name = "name_followed_by_another_test",
+              .line = "find . -name -size 3",
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  -name must be followed by its argument\n"}),
         Tree({.name = "newer_than_a_missing_file",
               .line = "find . -newer nosuch -o -size 10",
               .expectedOut = kDash,

@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"t", "tn\nTN\n\t\n\n"}},
                 "  tn\n  TN\n"},
         CliCase{"ignore_case_negated_class", "grep -h -i 'x[~A]' t", {{"t", "xa\nxA\nxb\n"}}, "  xb\n"},
+        // The last letter folds like the others, in either case and in a class.
+        CliCase{"ignore_case_last_letter", "grep -h -i Z t", {{"t", "z\nZ\ny\n"}}, "  z\n  Z\n"},
+        CliCase{"ignore_case_last_letter_lower", "grep -h -i z t", {{"t", "z\nZ\ny\n"}},
+                "  z\n  Z\n"},
+        CliCase{"ignore_case_last_letter_in_a_class", "grep -h -i '[Z]' t", {{"t", "z\nZ\ny\n"}},
+                "  z\n  Z\n"},
         // `$` holds before the line feed and before a CR in front of it; the
         // line is written as read
         CliCase{"end_before_line_feed", "grep -h 'b$' t", {{"t", "ab\nba\nb"}}, "  ab\n  b"},
@@ -128,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, GrepTable,
     testing::Values(
         CliCase{"no_search_string", "grep", {}, "", {}, 1, "vesk: No search string specified\n"},
+        // An option that takes an argument, last on the line, misses it.
+        CliCase{"e_without_its_string", "grep a.c -e", {kA}, "", {}, 1,
+                "vesk: Option must be followed by option argument\n"},
         CliCase{"bad_pattern_touches_nothing",
                 "grep '[ab' a.c > out",
                 {kA, {"out", "kept\n"}},

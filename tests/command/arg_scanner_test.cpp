@@ -273,7 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"cat > -x", nullptr, 6, 5, 8}, ValidateCase{"cmp -x a b", "-ls", 2, 5, 7},
         ValidateCase{"cmp  -lx a b", "-ls", 2, 7, 9}, ValidateCase{"cmp -l a b", "-ls", 0, 0, 0},
         ValidateCase{"head -n -5", "-n ", 3, 5, 10}, ValidateCase{"head -n < a", "-n ", 3, 5, 10},
-        ValidateCase{"head -n", "-n ", 0, 0, 0}, ValidateCase{"", nullptr, 0, 0, 0}),
+        // the end of the text is no argument either
+        ValidateCase{"sort a -o", "-o ", 3, 7, 9},
+        ValidateCase{"head -n", "-n ", 3, 5, 7}, ValidateCase{"", nullptr, 0, 0, 0}),
                          RowName());
 
 TEST(ScannerValidate, MessagesNameEachCode) {
