@@ -208,6 +208,13 @@ std::optional<std::string_view> StageInput::NextLines() {
     return NextLines(SIZE_MAX, taken);
 }
 
+std::optional<std::string_view> StageInput::NextPiece(std::size_t most, std::size_t& taken) {
+    std::optional<std::string_view> piece = m_reader.NextPiece(most, taken);
+    if (!piece)
+        CheckEnd();
+    return piece;
+}
+
 std::optional<std::string_view> StageInput::NextBlock() {
     std::optional<std::string_view> block = m_reader.NextBlock();
     if (!block)

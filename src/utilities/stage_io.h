@@ -116,6 +116,10 @@ class StageInput {
     // Every whole line waiting, or those of the next block, in one piece: for a
     // search that runs over many lines at once.
     std::optional<std::string_view> NextLines();
+    // Up to `most` lines as they stand in the buffer, the last of them perhaps
+    // unfinished: a line longer than a block comes in pieces and is never
+    // held whole (see LineReader::NextPiece).
+    std::optional<std::string_view> NextPiece(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
     // Something was read already.
     bool Started() const { return m_reader.Started(); }

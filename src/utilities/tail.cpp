@@ -27,6 +27,7 @@
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "utilities/line_batch.h"
 #include "utilities/stage_io.h"
 
 #include <chrono>
@@ -177,20 +178,35 @@ class TailShow {
         return true;
     }
 
+    // The lines skipped pass in pieces: a long one is never held.
     bool SkipLines(StageInput& input) {
-        for (std::uint64_t skipped = 0; skipped < m_settings.count; ++skipped)
-            if (!input.NextLine())
+        for (std::uint64_t left = m_settings.count; left > 0;) {
+            std::size_t taken = 0;
+            if (!input.NextPiece(static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)),
+                                 taken))
                 return true;
+            left -= taken;
+        }
         return CopyBlocks(input, m_output, m_progress);
     }
 
-    // An input that cannot seek: only the last count lines are kept.
+    // An input that cannot seek: only the last count lines are kept, each
+    // gathered from its pieces (the reader holds none of them).
     bool KeepLastLines(StageInput& input) {
         std::deque<std::string> lines;
-        while (std::optional<std::string_view> line = input.NextLine()) {
-            if (lines.size() == m_settings.count)
-                lines.pop_front();
-            lines.emplace_back(*line);
+        bool open = false; // the last line kept has not ended yet
+        std::size_t taken = 0;
+        while (std::optional<std::string_view> piece = input.NextPiece(kBlockOfLines, taken)) {
+            while (!piece->empty()) {
+                std::string_view line = TakeLine(*piece);
+                if (!open) {
+                    if (lines.size() == m_settings.count)
+                        lines.pop_front();
+                    lines.emplace_back();
+                }
+                lines.back().append(line);
+                open = line.back() != '\n';
+            }
         }
         for (const std::string& line : lines)
             if (!m_output.Write(line))

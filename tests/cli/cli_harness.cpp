@@ -55,6 +55,11 @@ void ExpectText(const TempDir& scratch, const std::string& what, const std::stri
 
 } // namespace
 
+std::string SignalOnCreating(const std::string& marker) {
+    return std::string("LD_PRELOAD=") + VESK_SIGNAL_ON_CREATION + " VESK_SIGNAL_ON_CREATING=" +
+           ShellQuote(marker) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+}
+
 std::string Repeat(char c, std::size_t count) {
     return std::string(count, c);
 }

@@ -85,3 +85,8 @@ void RunCliCase(const CliCase& c);
 
 // Lines of a given length, for the long-line cases.
 std::string Repeat(char c, std::size_t count);
+
+// The environment of a run that gets SIGTERM the moment it has made a file or
+// directory whose path holds the marker (tests/faults): the signal lands at
+// the same point of the run every time.
+std::string SignalOnCreating(const std::string& marker);

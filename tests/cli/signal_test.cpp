@@ -1,5 +1,6 @@
 // Signals that end a command-line run: every temporary file the line made
-// goes with it, and no file of the user's does.
+// goes with it, and no file of the user's does. (A print job's unfinished
+// file: text_limits_test.cpp.)
 #include "cli/cli_harness.h"
 #include "support/row_names.h"
 #include "support/test_env.h"
@@ -26,13 +27,6 @@ std::string ManyLines() {
     for (int i = 5000; i > 0; --i)
         text += "line " + std::to_string(100000 + i).substr(1) + "\n";
     return text;
-}
-
-// The run gets SIGTERM the moment it has made a file or directory whose path
-// holds the marker (see tests/faults).
-std::string SignalOnCreating(const std::string& marker) {
-    return std::string("LD_PRELOAD=") + VESK_SIGNAL_ON_CREATION + " VESK_SIGNAL_ON_CREATING='" +
-           marker + "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
 }
 
 const std::pair<std::string, std::string> kA{"a.txt", "one\ntwo\n"};
@@ -68,14 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .files = {kA},
                             .expectedStatus = 128 + SIGTERM,
                             .expectedTree = {{"a.txt"}},
-                            .environment = SignalOnCreating("copy.new")},
-                    CliCase{.name = "print_job",
-                            .line = "lpr a.txt",
-                            .files = {kA},
-                            .expectedStatus = 128 + SIGTERM,
-                            .ini = "[Printer PDF]\nFolder={work}/pdf\n",
-                            .expectedTree = {{"a.txt", "pdf/"}},
-                            .environment = SignalOnCreating(".vesk-print-")}),
+                            .environment = SignalOnCreating("copy.new")}),
     RowName());
 
 // Runs a line whose standard error is a terminal that holds its output (as
