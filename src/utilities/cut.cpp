@@ -179,6 +179,8 @@ class LineCutter {
 
     // The next bytes of the current line, without its line feed.
     void Take(std::string_view bytes) {
+        if (bytes.empty())
+            return;
         if (m_pendingReturn) {
             m_pendingReturn = false;
             Text("\r");

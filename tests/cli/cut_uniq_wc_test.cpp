@@ -44,6 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"crlf_characters", "cut -c 1-3 crlf", {kCrlf}, "a\tb\r\nc\td\r\nlas\n"},
         CliCase{"long_line_whole", "cut -c 1048575- a", {{"a", Repeat('x', 1 << 20) + "\n"}},
                 "xx\n"},
+        // Lines longer than the reader's block of 256 KiB come in pieces: the
+        // positions, the fields, -s and a CR LF line end hold across them.
+        CliCase{"characters_across_pieces", "cut -c 262144-262145 a",
+                {{"a", Repeat('x', 262143) + "bcd\n"}}, "bc\n"},
+        CliCase{"field_after_a_long_first_field", "cut -f 2 -s a",
+                {{"a", Repeat('x', 300000) + "\tb\n" + Repeat('y', 300000) + "\n"}}, "b\n"},
+        CliCase{"crlf_across_pieces", "cut -c 1 a", {{"a", Repeat('x', 262143) + "\r\nz\n"}},
+                "x\r\nz\n"},
         CliCase{"no_final_line_end", "cut -c 1 a", {{"a", "xy"}}, "x\n"},
         CliCase{"redirected_input", "cut -c 2 < t", {kLetters}, "b\no\n\t\nb\n"},
         CliCase{"pipe", "cat t | cut -f 1 -d:", {kLetters}, "abcdef\nroot\na\t\tb\tc\nab\n"},
