@@ -63,16 +63,17 @@ const char* ArgScanner::ReadToken(std::string_view delimiters) {
     return m_token.empty() ? nullptr : m_token.c_str();
 }
 
+// A quoted token is read from its quote on, never first as a plain token and
+// then again: a run of quotes costs one pass, not one pass per token.
 const char* ArgScanner::NextRawToken() {
     m_quoted = false;
-    if (ReadToken(" ") == nullptr)
-        return nullptr;
-    char first = m_token[0];
-    if (!IsQuote(first))
-        return m_token.c_str();
-    m_quoted = true;
-    m_cursor = m_tokenStart;
-    return ReadQuoted(first);
+    std::size_t first = m_text.find_first_not_of(' ', m_cursor);
+    if (first != std::string::npos && IsQuote(m_text[first])) {
+        m_quoted = true;
+        m_cursor = first;
+        return ReadQuoted(m_text[first]);
+    }
+    return ReadToken(" ");
 }
 
 // A quoted token always counts, even when empty: "" is an empty argument and
@@ -239,8 +240,10 @@ bool ArgScanner::Validate() {
                 if (!IsOptionLetter(token[i]))
                     return Fail(2, start + i);
             }
-            if (TakesArgument(token.back()) && NextRawToken() != nullptr &&
-                (PassesOptionTest(m_token) || IsOperator(m_token)))
+            // The argument is the next token: not the end of the text, an
+            // option or an operator.
+            if (TakesArgument(token.back()) &&
+                (NextRawToken() == nullptr || PassesOptionTest(m_token) || IsOperator(m_token)))
                 return Fail(3, position);
         } else if (IsOperator(token)) {
             if (token[0] == '<') {
@@ -316,6 +319,7 @@ FileArgScanner::~FileArgScanner() = default;
 // The directory part of a wildcard argument is listed where it names; a
 // directory that does not exist yields no names.
 const char* FileArgScanner::NextFileName() {
+    m_namesNothing = false;
     for (;;) {
         if (!m_lister) {
             const char* argument = NextArgument();
@@ -330,12 +334,19 @@ const char* FileArgScanner::NextFileName() {
             m_lister = std::make_unique<PathLister>(
                 text.substr(patternStart), m_attributeMask,
                 m_patternDirectory.empty() ? std::string_view(".") : m_patternDirectory, false);
+            m_expanded = false;
+            m_fileResult = text;
         }
         if (const char* name = m_lister->NextInDirectory()) {
+            m_expanded = true;
             m_fileResult = m_patternDirectory + name;
             return m_fileResult.c_str();
         }
         m_lister.reset();
+        if (!m_expanded) {
+            m_namesNothing = true;
+            return m_fileResult.c_str();
+        }
     }
 }
 

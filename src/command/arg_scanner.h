@@ -135,9 +135,13 @@ class FileArgScanner : public ArgScanner {
 
     // The next plain argument, with a wildcard argument ("?", "*" or "[", not
     // quoted) expanded to the matching names in directory order, one per call,
-    // each carrying the argument's directory part as typed. An argument that
-    // matches nothing gives nothing.
+    // each carrying the argument's directory part as typed. A wildcard that
+    // matches nothing gives its own text, once, with NamesNothing() true: the
+    // caller reports it where it stands, so that it never shifts the names
+    // after it into other roles (the last name as a target).
     const char* NextFileName();
+    // The name NextFileName gave last is a wildcard that matched nothing.
+    bool NamesNothing() const { return m_namesNothing; }
 
   protected:
     FileArgScanner(std::string_view text, std::string_view optionLetters, std::string_view leads,
@@ -148,6 +152,8 @@ class FileArgScanner : public ArgScanner {
     std::string m_patternDirectory;
     std::string m_fileResult;
     std::unique_ptr<PathLister> m_lister; // set while an expansion is under way
+    bool m_expanded = false;              // the expansion under way gave a name
+    bool m_namesNothing = false;
 };
 
 class LeadArgScanner : public ArgScanner {

@@ -2,6 +2,7 @@
 
 #include "command/path_helpers.h"
 #include "platform/host/dos_clock.h"
+#include "platform/host/host_tree.h"
 
 #include <cctype>
 
@@ -53,16 +54,11 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 const char* DirLister::NextEntry() {
     if (m_first) {
         m_first = false;
-        m_rewind = false;
         m_count = 0;
         m_more = m_find.First(m_directory.empty() ? "*.*" : JoinPath(m_directory, "*.*"),
                               kListedAttributes);
         // Every readable directory holds "." at least.
         m_unreadable = !m_more;
-    } else if (m_rewind) {
-        m_rewind = false;
-        m_count = 0;
-        m_more = m_find.Rewind();
     } else if (m_more) {
         m_more = m_find.Next();
     } else {
@@ -110,16 +106,6 @@ void DirLister::SkipEntries(int count) {
     m_first = true;
     for (int i = 0; i < count && NextEntry() != nullptr; ++i) {
     }
-}
-
-void DirLister::RewindEntries() {
-    if (!m_first)
-        m_rewind = true;
-}
-
-void DirLister::TakeEntry(const DirLister& other) {
-    m_entry = other.m_entry;
-    m_more = other.m_more;
 }
 
 bool DirLister::EntryAttributesWithin(unsigned mask) const {
@@ -227,56 +213,141 @@ const char* PathLister::NextInDirectory() {
     return m_result.c_str();
 }
 
-// The lister itself first meets the subdirectories (pattern "*", directories
-// only); the caller's pattern and mask wait for the file phase.
+struct TreeLister::Found {
+    std::string name;
+    unsigned attributes = 0;
+    std::uint64_t size = 0;
+    WORD date = 0;
+    WORD time = 0;
+    bool link = false;
+};
+
+// A directory the walk is in: its own entries, given once its subtrees are.
+struct TreeLister::Level {
+    std::vector<Found> own;
+    std::size_t given = 0;
+};
+
 TreeLister::TreeLister(std::string pattern, unsigned mask, std::string_view directory,
                        bool fullNames)
-    : PathLister("*", FA_DIREC, directory, fullNames), m_callerPattern(std::move(pattern)),
-      m_callerMask(mask) {}
-
-TreeLister::TreeLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
-                       FullDirectory)
-    : PathLister("*", FA_DIREC, std::move(directory), fullNames, FullDirectory{}),
-      m_callerPattern(std::move(pattern)), m_callerMask(mask) {}
-
-const char* TreeLister::NextInTree() {
-    while (m_directoryPhase) {
-        if (!m_child) {
-            const char* subdirectory = NextSubdirectory();
-            if (subdirectory == nullptr) {
-                m_directoryPhase = false;
-                if (DirectoryUnreadable() && m_onUnreadable)
-                    m_onUnreadable(m_directory);
-                break;
-            }
-            m_child.reset(new TreeLister(m_callerPattern, m_callerMask,
-                                         JoinPath(m_directory, subdirectory), m_fullNames,
-                                         FullDirectory{}));
-            m_child->m_onUnreadable = m_onUnreadable;
-        }
-        if (const char* found = m_child->NextInTree()) {
-            // The name lives in the child until the next call, as the
-            // caller expects of a returned name.
-            TakeEntry(*m_child);
-            return found;
-        }
-        m_child.reset();
-    }
-    if (!m_filePhaseStarted) {
-        // The directory was read once for the subdirectories; its own entries
-        // come from that same reading, so a walk costs one pass per directory.
-        m_filePhaseStarted = true;
-        m_pattern = m_callerPattern;
-        m_mask = m_callerMask;
-        RewindEntries();
-    }
-    return NextInDirectory();
+    : m_pattern(std::move(pattern)), m_mask(mask), m_fullNames(fullNames) {
+    DirectoryFullPath(directory, m_start);
 }
 
-const char* TreeLister::NextSubdirectory() {
-    while (const char* name = NextAllowed()) {
-        if (!EntryIsLink())
-            return name;
+TreeLister::~TreeLister() = default;
+
+// A start without a full path (its current directory went away under the
+// run) cannot be read: the walk must not go on from wherever "." now is.
+bool TreeLister::Start() {
+    std::unique_ptr<HostDirectory> root;
+    if (!m_start.empty() && m_start[0] == '/')
+        root = HostDirectory::Open(m_start);
+    if (!root) {
+        if (m_onUnreadable)
+            m_onUnreadable(m_start);
+        return false;
     }
+    m_walk = std::make_unique<HostTreeWalk>(std::move(root), m_start);
+    m_levels.emplace_back();
+    return true;
+}
+
+const char* TreeLister::NextInTree() {
+    if (!m_started) {
+        m_started = true;
+        if (!Start())
+            return nullptr;
+    }
+    while (!m_levels.empty()) {
+        if (m_giving) {
+            if (Give())
+                return m_result.c_str();
+            m_giving = false;
+            m_levels.pop_back();
+            continue;
+        }
+        switch (m_walk->Next()) {
+        case HostTreeWalk::Step::Entry:
+            Consider();
+            break;
+        case HostTreeWalk::Step::Unreadable:
+            if (m_onUnreadable)
+                m_onUnreadable(m_walk->Path());
+            break;
+        case HostTreeWalk::Step::Left:
+        case HostTreeWalk::Step::End:
+            m_giving = true;
+            break;
+        }
+    }
+    m_current.reset();
     return nullptr;
+}
+
+// Looks at an entry of the directory being read: it is kept for its
+// directory's own entries when it passes the pattern and the mask, and
+// entered when it is a plain directory.
+void TreeLister::Consider() {
+    const HostEntry& entry = m_walk->Entry();
+    Found found;
+    found.name = entry.name;
+    found.link = entry.kind == HostKind::Link;
+    found.attributes = DosIsHiddenName(entry.name) ? FA_HIDDEN : 0;
+    found.attributes |= entry.target == HostKind::Directory ? FA_DIREC
+                        : entry.target == HostKind::File    ? FA_ARCH
+                                                            : FA_SYSTEM;
+    if (std::optional<HostFileInfo> info = m_walk->Directory().InfoOf(entry.name)) {
+        found.size = info->size;
+        DosPackHostTime(info->modified, found.date, found.time);
+        if (!info->ownerWrites)
+            found.attributes |= FA_RDONLY;
+    }
+    bool plainDirectory = found.attributes == FA_DIREC && !found.link;
+    if ((found.attributes & ~m_mask) == 0 && PatternLister::MatchName(found.name, m_pattern))
+        m_levels.back().own.push_back(std::move(found));
+    if (plainDirectory && m_walk->Enter())
+        m_levels.emplace_back();
+}
+
+// The next own entry of the directory the walk has just left (or of the
+// start directory, at the end); false when none is left.
+bool TreeLister::Give() {
+    Level& level = m_levels.back();
+    if (level.given == level.own.size())
+        return false;
+    m_current = std::make_unique<Found>(std::move(level.own[level.given++]));
+    if (m_fullNames)
+        JoinPathInto(m_result, m_walk->Path(), m_current->name);
+    else
+        m_result = m_current->name;
+    return true;
+}
+
+unsigned TreeLister::EntryAttributes() const {
+    return m_current ? m_current->attributes : 0;
+}
+
+std::uint64_t TreeLister::EntrySize() const {
+    return m_current ? m_current->size : 0;
+}
+
+void TreeLister::EntryDate(int& day, int& month, int& year) const {
+    if (!m_current)
+        return;
+    DosDate date = UnpackDosDate(m_current->date);
+    day = date.day;
+    month = date.month;
+    year = date.year - 1900;
+}
+
+void TreeLister::EntryTime(int& hours, int& minutes) const {
+    if (!m_current)
+        return;
+    DosTime time = UnpackDosTime(m_current->time);
+    hours = time.hour;
+    minutes = time.minute;
+}
+
+bool TreeLister::EntryIsLink() const {
+    return m_current && m_current->link;
 }

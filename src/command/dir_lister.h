@@ -4,18 +4,22 @@
 //   PatternLister  the entries whose names match a wildcard pattern;
 //   AttrLister     the matches whose attributes lie within a mask;
 //   PathLister     the same over a named directory, with full names on request;
-//   TreeLister     a depth-first walk of a directory tree.
+//   TreeLister     a depth-first walk of a directory tree, the same rules for
+//                  its entries, its own stack and any depth.
 // Names come in the order the file system delivers them, in their own case.
 // A returned name lives in the lister and is overwritten by the next call.
 #pragma once
 
 #include "platform/host/dos_find.h"
 
+class HostTreeWalk;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DirLister {
   public:
@@ -48,11 +52,6 @@ class DirLister {
     // Lists a directory given as an absolute host path.
     explicit DirLister(std::string directory) : m_directory(std::move(directory)) {}
 
-    // The next read starts over the entries already read, without reading the
-    // directory again.
-    void RewindEntries();
-    // Makes another lister's current entry this one's.
-    void TakeEntry(const DirLister& other);
     // True when the current entry's attribute byte has no bit outside the mask.
     bool EntryAttributesWithin(unsigned mask) const;
 
@@ -60,7 +59,6 @@ class DirLister {
 
   private:
     bool m_first = true;
-    bool m_rewind = false;
     bool m_more = false;
     bool m_unreadable = false;
     int m_count = 0;
@@ -116,26 +114,35 @@ class PathLister : public AttrLister {
 
     const char* NextInDirectory();
 
-  protected:
-    struct FullDirectory {}; // the directory is already a full host path
-    PathLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
-               FullDirectory)
-        : AttrLister(std::move(pattern), mask, std::move(directory)), m_fullNames(fullNames) {}
-
+  private:
     bool m_fullNames;
     std::string m_result;
 };
 
-class TreeLister : public PathLister {
+class TreeLister {
   public:
     // Walks the tree below a typed directory name. Every subdirectory's whole
     // subtree comes before the next subdirectory, and a directory's own entries
-    // (those that pass the pattern and the mask) come after all its
-    // subdirectories. Only plain directories are entered: not hidden, system or
-    // read-only ones, and never a symbolic link.
+    // (those that pass the pattern and the mask, as for PathLister) come after
+    // all its subdirectories. Only plain directories are entered: not hidden,
+    // system or read-only ones, and never a symbolic link. With full names each
+    // name comes with the full path of its directory.
     TreeLister(std::string pattern, unsigned mask, std::string_view directory, bool fullNames);
+    ~TreeLister();
+    TreeLister(const TreeLister&) = delete;
+    TreeLister& operator=(const TreeLister&) = delete;
 
+    // The next entry's name, living in the lister until the next call; null
+    // at the end.
     const char* NextInTree();
+
+    // The current entry, as DirLister gives them (0 and nothing when there is
+    // none).
+    unsigned EntryAttributes() const;
+    std::uint64_t EntrySize() const;
+    void EntryDate(int& day, int& month, int& year) const;
+    void EntryTime(int& hours, int& minutes) const;
+    bool EntryIsLink() const;
 
     // Called with the full path of each directory of the walk that cannot be
     // read (the walk goes on without it).
@@ -143,14 +150,21 @@ class TreeLister : public PathLister {
     void OnUnreadableDirectory(UnreadableHandler handler) { m_onUnreadable = std::move(handler); }
 
   private:
-    TreeLister(std::string pattern, unsigned mask, std::string directory, bool fullNames,
-               FullDirectory);
-    const char* NextSubdirectory();
+    struct Found;
+    struct Level;
+    bool Start();
+    void Consider();
+    bool Give();
 
-    std::string m_callerPattern;
-    unsigned m_callerMask;
-    bool m_directoryPhase = true;
-    bool m_filePhaseStarted = false;
-    std::unique_ptr<TreeLister> m_child;
+    std::string m_pattern;
+    unsigned m_mask;
+    std::string m_start;
+    bool m_fullNames;
+    std::unique_ptr<HostTreeWalk> m_walk;
+    std::vector<Level> m_levels; // the directories the walk is in
+    bool m_giving = false;       // the deepest of them gives its own entries
+    std::unique_ptr<Found> m_current;
+    std::string m_result;
+    bool m_started = false;
     UnreadableHandler m_onUnreadable;
 };

@@ -13,6 +13,11 @@ constexpr std::size_t kNone = SIZE_MAX;
 constexpr std::size_t kPatience = 256;
 constexpr std::size_t kPatiencePerChar = 8;
 
+// The steps a scan may take: a fixed part and a part per state (instruction
+// and position). Ordinary searches use a small share of it.
+constexpr std::uint64_t kSteps = 1 << 20;
+constexpr std::uint64_t kStepsPerState = 16;
+
 std::ptrdiff_t Distance(std::size_t from, std::size_t to) {
     return static_cast<std::ptrdiff_t>(to) - static_cast<std::ptrdiff_t>(from);
 }
@@ -29,6 +34,8 @@ PatternStatus Backtracker::BeginScan(const PatternProgram& program, std::size_t 
     m_failures.Clear();
     m_remember = false;
     m_patience = kPatience + kPatiencePerChar * length;
+    m_gaveUp = false;
+    m_stepsLeft = kSteps + kStepsPerState * (program.Count() + 1) * (length + 1);
     try {
         const std::size_t indices = program.Count() + 1;
         if (m_pendingByResume.size() < indices) {
@@ -66,6 +73,11 @@ PatternStatus Backtracker::Run(const unsigned char* text, std::size_t start, std
     std::size_t pc = 1;
     std::size_t pos = start;
     for (;;) {
+        if (m_stepsLeft == 0) {
+            m_gaveUp = true;
+            return PAT_NO_MATCH;
+        }
+        --m_stepsLeft;
         const PatternWord word = words[pc];
         bool ok = false;
         std::size_t next = pc + 1; // where a consuming instruction goes on

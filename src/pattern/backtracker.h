@@ -14,6 +14,11 @@
 //   entered right after consuming a character whose exploration failed. What happens after such a
 //   state depends on nothing else, so a second visit fails at once; the group spans are set as the
 //   exploration would have set them.
+// Paths that consume nothing can still multiply (repetitions of repetitions
+// of something that may match nothing), so a scan also has a budget of steps
+// in proportion to the program's length times the text's length; once it is
+// spent the scan gives up (GaveUp) and the caller finishes the search another
+// way (state_walk.h).
 #pragma once
 
 #include "pattern/failure_memo.h"
@@ -37,6 +42,8 @@ class Backtracker {
     // Returns PAT_MATCH, PAT_NO_MATCH or PAT_NO_MEMORY.
     PatternStatus Attempt(const unsigned char* text, std::size_t start, std::size_t end,
                           std::vector<MatchSpan>& spans);
+    // The scan's budget was spent: the last attempt ended unfinished.
+    bool GaveUp() const { return m_gaveUp; }
 
   private:
     struct ChoicePoint {
@@ -72,6 +79,8 @@ class Backtracker {
     // line pays more than a bounded amount of work before it starts.
     bool m_remember = false;
     std::size_t m_patience = 0; // failures left before remembering starts
+    std::uint64_t m_stepsLeft = 0;
+    bool m_gaveUp = false;
     const PatternProgram* m_program = nullptr;
     std::vector<ChoicePoint> m_choices;
     std::vector<std::size_t> m_pendingByResume; // newest pending point per resume index

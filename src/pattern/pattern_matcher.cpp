@@ -1,5 +1,6 @@
 #include "pattern/pattern_matcher.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -23,6 +24,12 @@ PatternStatus MatchPattern(CompiledPattern& compiled, const char* text, std::siz
     return ScanPattern(*compiled.program, text, 0, length, *compiled.result);
 }
 
+PatternStatus MatchResult::Walk(const PatternProgram& program, const unsigned char* text,
+                                std::size_t first, std::size_t last, std::size_t end) {
+    std::fill(spans.begin(), spans.end(), MatchSpan{});
+    return status = m_walk.Find(program, text, first, last, end, spans[0]);
+}
+
 // Start positions that the program's scan plan rules out are skipped: an
 // attempt there could only fail and leaves nothing that a later attempt does
 // not overwrite. The attempt at end decides what a failed scan leaves in the
@@ -40,6 +47,8 @@ PatternStatus ScanPattern(const PatternProgram& program, const char* text, std::
         for (std::size_t at = plan.NextCandidate(bytes, start, end); at < end;
              at = plan.NextCandidate(bytes, at + 1, end)) {
             result.status = backtracker.Attempt(bytes, at, end, result.spans);
+            if (backtracker.GaveUp())
+                return result.Walk(program, bytes, at, end, end);
             if (result.status != PAT_NO_MATCH)
                 return result.status;
         }
@@ -50,7 +59,8 @@ PatternStatus ScanPattern(const PatternProgram& program, const char* text, std::
         result.spans[0] = MatchSpan{};
         return result.status = PAT_NO_MATCH;
     }
-    return result.status = backtracker.Attempt(bytes, end, end, result.spans);
+    result.status = backtracker.Attempt(bytes, end, end, result.spans);
+    return backtracker.GaveUp() ? result.Walk(program, bytes, end, end, end) : result.status;
 }
 
 PatternStatus MatchAt(const PatternProgram& program, const char* text, std::size_t start,
@@ -60,5 +70,7 @@ PatternStatus MatchAt(const PatternProgram& program, const char* text, std::size
     Backtracker& backtracker = result.m_backtracker;
     if (backtracker.BeginScan(program, end - start, result.spans) != PAT_OK)
         return result.status = PAT_NO_MEMORY;
-    return result.status = backtracker.Attempt(Bytes(text), start, end, result.spans);
+    result.status = backtracker.Attempt(Bytes(text), start, end, result.spans);
+    return backtracker.GaveUp() ? result.Walk(program, Bytes(text), start, start, end)
+                                : result.status;
 }

@@ -9,6 +9,7 @@
 #include "pattern/match_span.h"
 #include "pattern/pattern_codes.h"
 #include "pattern/pattern_program.h"
+#include "pattern/state_walk.h"
 
 #include <cstddef>
 #include <memory>
@@ -22,7 +23,10 @@ class MatchResult {
     PatternStatus status = PAT_NO_MATCH;
     // Span 0 is the whole match, span k group k. A group span shows the last
     // execution of the group's instructions, which may lie on a path that was
-    // given up later; a group never entered keeps (0, 0).
+    // given up later; a group never entered keeps (0, 0). A search that
+    // outgrew its budget of steps (see backtracker.h) is finished by a walk
+    // over the states: span 0 is then a match from the leftmost start, and
+    // the group spans are (0, 0).
     std::vector<MatchSpan> spans;
 
   private:
@@ -31,9 +35,15 @@ class MatchResult {
     friend PatternStatus MatchAt(const PatternProgram&, const char*, std::size_t, std::size_t,
                                  MatchResult&);
 
+    // Finishes a search whose backtracking gave up: a match starting from
+    // first to last.
+    PatternStatus Walk(const PatternProgram& program, const unsigned char* text,
+                       std::size_t first, std::size_t last, std::size_t end);
+
     // The attempts' working storage, kept so that it is reused from one text to
     // the next.
     Backtracker m_backtracker;
+    StateWalk m_walk;
 };
 
 // A pattern compiled once and matched against many texts, with the result

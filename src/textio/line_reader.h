@@ -1,7 +1,9 @@
 // Reads a C stream line by line, each line whole whatever its length and with
-// the line feed that ended it (the last line may have none), or block by block
-// where no line logic is needed. Bytes are taken as they are, NUL bytes
-// included. The buffer grows only to hold a line longer than a block.
+// the line feed that ended it (the last line may have none), in pieces that
+// need not end a line, or block by block where no line logic is needed. Bytes
+// are taken as they are, NUL bytes included. The buffer grows only to hold a
+// line longer than a block, in place where the host allows (so a long line is
+// held once, not once per growth), and shrinks back once such a line is gone.
 //
 // Offsets count from where the stream stood when the reader was made. A reader
 // can go back to an offset it has passed (Seek): within the bytes it still
@@ -10,9 +12,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 class LineReader {
   public:
@@ -31,6 +34,12 @@ class LineReader {
     // one line, unless at the end); `taken` tells how many. Valid until the
     // next call; none at the end or on a read error.
     std::optional<std::string_view> NextLines(std::size_t most, std::size_t& taken);
+    // The bytes at hand up to the end of the `most`th line among them, or all
+    // of them (the start of a line longer than they are, as one piece of it)
+    // when fewer lines end there; `taken` tells how many lines the piece ends.
+    // The buffer never grows for it. Valid until the next call; none at the
+    // end or on a read error.
+    std::optional<std::string_view> NextPiece(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
     // The failure was a line longer than the memory the reader could get: no
     // part of that line was handed out.
@@ -46,9 +55,16 @@ class LineReader {
 
   private:
     bool ReadMore();
+    bool Resize(std::size_t size);
+    char* Data() const { return m_buffer.get(); }
+
+    struct Free {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
 
     std::FILE* m_stream;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char, Free> m_buffer;
+    std::size_t m_size = 0;
     std::size_t m_begin = 0;
     std::size_t m_scanned = 0;
     std::size_t m_end = 0;

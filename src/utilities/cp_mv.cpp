@@ -16,7 +16,9 @@
 // file, and each emptied source directory is removed.
 //
 // Neither ever copies or moves a file onto itself, nor a directory into its
-// own tree. The first failure ends the run; what was done so far stays.
+// own tree. A source that names nothing (a missing name, a wildcard that
+// matched nothing) is reported before anything is done, and nothing is done.
+// The first failure ends the run; what was done so far stays.
 #include "utilities/cp_mv.h"
 
 #include "command/arg_scanner.h"
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +83,21 @@ class Transfer {
     bool Link(const std::string& source, const std::string& destination);
     bool CopyLink(const std::string& source, const std::string& destination);
     bool Directory(const std::string& source, const std::string& target);
-    bool Subtree(const std::string& source, const std::string& destination);
+
+    // One directory of a tree being worked through: its entries, read at once.
+    struct LevelEntry {
+        std::string name;
+        bool directory;
+        bool link;
+    };
+    struct Level {
+        std::string from;
+        std::string to;
+        std::vector<LevelEntry> entries;
+        std::size_t next;
+    };
     bool Tree(const std::string& from, const std::string& to);
+    bool EnterLevel(const std::string& from, const std::string& to, std::vector<Level>& levels);
     bool RenameRefused(const std::string& source, const std::string& destination);
     bool DeleteMoved(const std::string& source);
 
@@ -217,24 +233,48 @@ bool Transfer::Directory(const std::string& source, const std::string& target) {
     return Tree(source, directory);
 }
 
-bool Transfer::Subtree(const std::string& source, const std::string& destination) {
-    if (!DosMakeDirectory(destination)) {
-        ShowError(TreeOwner(), "Can't create directory %s", destination.c_str());
+// Works through a directory tree into an existing destination directory,
+// with a stack of its own: each directory's entries are read first, so moving
+// them away does not disturb the reading, and a tree of any depth takes no
+// more than its names. A directory that cannot be read, or a subdirectory
+// that cannot be made, ends the work.
+bool Transfer::Tree(const std::string& from, const std::string& to) {
+    std::vector<Level> levels;
+    if (!EnterLevel(from, to, levels))
         return false;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.entries.size()) {
+            // A directory that still holds hidden or system entries stays, unreported.
+            if (m_mode.move)
+                DosRemoveDirectory(level.from);
+            levels.pop_back();
+            continue;
+        }
+        const LevelEntry& entry = level.entries[level.next++];
+        std::string source = PathInDirectory(level.from, entry.name);
+        std::string destination = PathInDirectory(level.to, entry.name);
+        if (entry.link) {
+            if (!Link(source, destination))
+                return false;
+        } else if (entry.directory) {
+            if (!DosMakeDirectory(destination)) {
+                ShowError(TreeOwner(), "Can't create directory %s", destination.c_str());
+                return false;
+            }
+            if (!EnterLevel(source, destination, levels))
+                return false;
+        } else if (!File(source, destination)) {
+            return false;
+        }
     }
-    return Tree(source, destination);
+    return true;
 }
 
-// Works through one directory of a tree into an existing destination
-// directory. The entries are read first, so moving them away does not
-// disturb the reading.
-bool Transfer::Tree(const std::string& from, const std::string& to) {
-    struct Entry {
-        std::string name;
-        bool directory;
-        bool link;
-    };
-    std::vector<Entry> entries;
+// Reads a directory of the tree onto the stack.
+bool Transfer::EnterLevel(const std::string& from, const std::string& to,
+                          std::vector<Level>& levels) {
+    Level level{from, to, {}, 0};
     DosFind find;
     // A directory that can be read shows at least ".": finding nothing at all
     // means it cannot be read, and its tree must not count as done.
@@ -245,21 +285,10 @@ bool Transfer::Tree(const std::string& from, const std::string& to) {
     for (bool found = true; found; found = find.Next()) {
         const DosFindRecord& record = find.Record();
         if (record.Name() != "." && record.Name() != "..")
-            entries.push_back(
+            level.entries.push_back(
                 {record.Name(), (record.Attributes() & FA_DIREC) != 0, record.IsLink()});
     }
-    for (const Entry& entry : entries) {
-        std::string source = PathInDirectory(from, entry.name);
-        std::string destination = PathInDirectory(to, entry.name);
-        bool done = entry.link        ? Link(source, destination)
-                    : entry.directory ? Subtree(source, destination)
-                                      : File(source, destination);
-        if (!done)
-            return false;
-    }
-    // A directory that still holds hidden or system entries stays, unreported.
-    if (m_mode.move)
-        DosRemoveDirectory(from);
+    levels.push_back(std::move(level));
     return true;
 }
 
@@ -290,11 +319,42 @@ std::string EntryName(std::string name) {
     return name;
 }
 
-int RunTransfer(const char* stageText, const Mode& mode) {
+// The names of the command line; none, after a message for each, when one of
+// them is a wildcard that matched nothing (it must not shift the others: the
+// last name is the target).
+std::optional<std::vector<std::string>> TransferNames(const char* stageText) {
     FileArgScanner scanner(stageText, "", kTransferEntries);
     std::vector<std::string> names;
-    while (const char* name = scanner.NextFileName())
+    bool complete = true;
+    while (const char* name = scanner.NextFileName()) {
+        if (scanner.NamesNothing()) {
+            ShowError(nullptr, "Can't open %s", name);
+            complete = false;
+        }
         names.emplace_back(name);
+    }
+    if (!complete)
+        return std::nullopt;
+    return names;
+}
+
+// True, after a message for each, when every source names something.
+bool SourcesExist(const std::vector<std::string>& sources) {
+    bool exist = true;
+    for (const std::string& source : sources) {
+        if (HostKindOf(source) == HostKind::Missing) {
+            ShowError(nullptr, "Can't open %s", source.c_str());
+            exist = false;
+        }
+    }
+    return exist;
+}
+
+int RunTransfer(const char* stageText, const Mode& mode) {
+    std::optional<std::vector<std::string>> scanned = TransferNames(stageText);
+    if (!scanned)
+        return 0;
+    std::vector<std::string>& names = *scanned;
     if (names.empty())
         return 1;
     if (names.size() == 1) {
@@ -306,6 +366,8 @@ int RunTransfer(const char* stageText, const Mode& mode) {
     std::vector<std::string> sources;
     for (const std::string& name : names)
         sources.push_back(EntryName(name));
+    if (!SourcesExist(sources))
+        return 0;
     for (const std::string& source : sources)
         if (GoesIntoItself(mode, source, target))
             return 0;

@@ -133,8 +133,8 @@ struct CutSettings {
     bool suppress = false;
 };
 
-// The options of a cut command; none, after a message for a bad list, when
-// the command cannot run (no -c or -f fails without a message).
+// The options of a cut command; none, after a message, when the command
+// cannot run (no -c or -f, a bad list).
 std::optional<CutSettings> ReadSettings(FileArgScanner& scanner) {
     CutSettings settings;
     while (const char* option = scanner.NextOption()) {
@@ -155,8 +155,10 @@ std::optional<CutSettings> ReadSettings(FileArgScanner& scanner) {
             break;
         }
     }
-    if (settings.mode == 0)
+    if (settings.mode == 0) {
+        ShowError(MessageOwner(), "cut must have -c or -f");
         return std::nullopt;
+    }
     std::optional<std::vector<Range>> ranges = ParseList(settings.list);
     if (!ranges) {
         ShowError(MessageOwner(), "Invalid list: %s", settings.list.c_str());
@@ -166,80 +168,146 @@ std::optional<CutSettings> ReadSettings(FileArgScanner& scanner) {
     return settings;
 }
 
-// A line split into its text and its line end (LF, CR LF, or none).
-struct SplitLine {
-    std::string_view text;
-    std::string_view end;
-};
+// Cuts lines that arrive in pieces, so that a line longer than the reader's
+// block is never held whole: positions and fields are counted across the
+// pieces. Only with -s is the start of a line held, until its first
+// delimiter shows whether the line is cut at all.
+class LineCutter {
+  public:
+    LineCutter(const CutSettings& settings, std::string& out)
+        : m_settings(settings), m_out(out), m_range(settings.ranges.begin()) {}
 
-SplitLine Split(std::string_view line) {
-    std::size_t size = line.size();
-    if (size > 0 && line[size - 1] == '\n')
-        size -= size > 1 && line[size - 2] == '\r' ? 2 : 1;
-    return {line.substr(0, size), line.substr(size)};
-}
-
-void CutCharacters(std::string_view text, const std::vector<Range>& ranges, std::string& out) {
-    for (const Range& range : ranges) {
-        if (range.from > text.size())
+    // The next bytes of the current line, without its line feed.
+    void Take(std::string_view bytes) {
+        if (bytes.empty())
             return;
-        std::size_t first = static_cast<std::size_t>(range.from - 1);
-        out.append(text.substr(first, std::min<std::uint64_t>(range.to, text.size()) - first));
-    }
-}
-
-void CutFields(std::string_view text, const std::vector<Range>& ranges, char delimiter,
-               std::string& out) {
-    auto range = ranges.begin();
-    std::uint64_t field = 0;
-    std::size_t at = 0;
-    bool first = true;
-    while (range != ranges.end()) {
-        while (at < text.size() && text[at] == delimiter)
-            ++at;
-        if (at == text.size())
-            return;
-        const void* found = std::memchr(text.data() + at, delimiter, text.size() - at);
-        std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                           text.data())
-                                : text.size();
-        ++field;
-        if (field >= range->from) {
-            if (!first)
-                out += delimiter;
-            out.append(text.substr(at, end - at));
-            first = false;
+        if (m_pendingReturn) {
+            m_pendingReturn = false;
+            Text("\r");
         }
-        if (field == range->to)
-            ++range;
-        at = end;
+        // A CR at the end may be the first half of a CR LF line end.
+        if (!bytes.empty() && bytes.back() == '\r') {
+            m_pendingReturn = true;
+            bytes.remove_suffix(1);
+        }
+        Text(bytes);
     }
-}
+
+    // The line ends: with a line feed, or (fed false) with the input.
+    void End(bool fed) {
+        std::string_view lineEnd = m_pendingReturn && fed ? "\r\n" : "\n";
+        if (m_pendingReturn && !fed)
+            Text("\r");
+        bool cut = !Holding() || m_delimiterSeen;
+        if (Holding() && m_delimiterSeen)
+            m_out.append(m_held);
+        if (cut)
+            m_out.append(lineEnd);
+        m_held.clear();
+        m_position = 0;
+        m_field = 0;
+        m_inField = m_selected = m_delimiterSeen = m_pendingReturn = false;
+        m_first = true;
+        m_range = m_settings.ranges.begin();
+    }
+
+  private:
+    // With -s the output waits until the line shows its delimiter.
+    bool Holding() const { return m_settings.mode == 'f' && m_settings.suppress; }
+    std::string& Output() { return Holding() && !m_delimiterSeen ? m_held : m_out; }
+
+    void Text(std::string_view text) {
+        if (m_settings.mode == 'f')
+            Fields(text);
+        else
+            Characters(text);
+    }
+
+    // Character positions count from 1 across the pieces of the line.
+    void Characters(std::string_view text) {
+        const std::uint64_t start = m_position;
+        m_position += text.size();
+        for (; m_range != m_settings.ranges.end(); ++m_range) {
+            if (m_range->from > m_position)
+                return;
+            const std::uint64_t from = std::max(m_range->from - 1, start);
+            const std::uint64_t to = std::min(m_range->to, m_position);
+            if (to > from)
+                m_out.append(text.substr(static_cast<std::size_t>(from - start),
+                                         static_cast<std::size_t>(to - from)));
+            if (m_range->to > m_position)
+                return;
+        }
+    }
+
+    // Fields are runs of bytes other than the delimiter; the chosen ones are
+    // joined by one delimiter.
+    void Fields(std::string_view text) {
+        const char delimiter = m_settings.delimiter;
+        while (!text.empty()) {
+            if (!m_inField) {
+                std::size_t at = text.find_first_not_of(delimiter);
+                if (at > 0 && !m_delimiterSeen) {
+                    m_delimiterSeen = true;
+                    m_out.append(m_held);
+                    m_held.clear();
+                }
+                if (at == std::string_view::npos || m_range == m_settings.ranges.end())
+                    return;
+                text.remove_prefix(at);
+                m_inField = true;
+                m_selected = ++m_field >= m_range->from;
+                if (m_selected && !m_first)
+                    Output() += delimiter;
+                m_first = m_first && !m_selected;
+            }
+            std::size_t end = text.find(delimiter);
+            if (m_selected)
+                Output().append(text.substr(0, end));
+            if (end == std::string_view::npos)
+                return;
+            m_inField = false;
+            if (m_field == m_range->to)
+                ++m_range;
+            text.remove_prefix(end);
+        }
+    }
+
+    const CutSettings& m_settings;
+    std::string& m_out;
+    std::string m_held;
+    std::vector<Range>::const_iterator m_range;
+    std::uint64_t m_position = 0;
+    std::uint64_t m_field = 0;
+    bool m_inField = false;
+    bool m_selected = false;
+    bool m_first = true;
+    bool m_delimiterSeen = false;
+    bool m_pendingReturn = false;
+};
 
 // Answers false when the work must end (a cancel, or an output that can take
 // no more).
 bool CutLines(StageInput& input, const CutSettings& settings, StageOutput& output,
               CancelDlg* progress) {
     LineBatch batch(output, progress);
-    std::string& out = batch.Text();
-    bool fields = settings.mode == 'f';
+    LineCutter cutter(settings, batch.Text());
+    bool lineOpen = false;
     std::size_t taken = 0;
-    while (std::optional<std::string_view> lines = input.NextLines(kBlockOfLines, taken)) {
-        while (!lines->empty()) {
-            std::string_view line = TakeLine(*lines);
-            SplitLine split = Split(line);
-            if (!fields || !settings.suppress ||
-                split.text.find(settings.delimiter) != std::string_view::npos) {
-                if (fields)
-                    CutFields(split.text, settings.ranges, settings.delimiter, out);
-                else
-                    CutCharacters(split.text, settings.ranges, out);
-                out.append(split.end.empty() ? std::string_view("\n") : split.end);
-            }
+    while (std::optional<std::string_view> piece = input.NextPiece(kBlockOfLines, taken)) {
+        while (!piece->empty()) {
+            std::string_view line = TakeLine(*piece);
+            bool fed = line.back() == '\n';
+            cutter.Take(fed ? line.substr(0, line.size() - 1) : line);
+            lineOpen = !fed;
+            if (fed)
+                cutter.End(true);
             if (!batch.LineDone(line.size()))
                 return false;
         }
     }
+    if (lineOpen)
+        cutter.End(false);
     return batch.Flush();
 }
 

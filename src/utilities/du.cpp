@@ -8,10 +8,14 @@
 // of 1000 bytes, and 1 to 999 bytes count as 1. The last line holds the total
 // of the last operand's directory (every file below it, hidden files
 // included) and ".". -s writes only that line. A symbolic link counts 0 and is
-// never entered. The lines of all operands are sorted together.
+// never entered. The lines of all operands are sorted together. An operand
+// that names nothing and a directory that cannot be read are reported and
+// fail the run; the total is then that of the last operand that named a
+// directory.
 //
 // Each directory of a tree is read once: the walk that lists a directory's
-// entries also adds up its total.
+// entries also adds up its total. The walk keeps its own stack, so a tree of
+// any depth is measured.
 #include "utilities/du.h"
 
 #include "command/arg_scanner.h"
@@ -89,38 +93,34 @@ class DiskUsage {
     }
 
     // Lists an operand's entries into the sorter and keeps its total; false
-    // after a cancel.
+    // after a cancel. An operand that names nothing (no such directory, a
+    // pattern that matches no entry) and a directory that cannot be read are
+    // reported and fail the run, which goes on with the rest.
     bool Measure(const std::string& operand) {
         Place place = PlaceOf(operand);
-        m_total = 0;
         std::unique_ptr<HostDirectory> directory;
         if (place.directory)
             directory = HostDirectory::Open(*place.directory);
-        if (!directory)
+        if (!directory) {
+            Report(place.directory && HostKindOf(*place.directory) == HostKind::Directory
+                       ? "Can't read %s"
+                       : "Can't find %s",
+                   operand);
             return !m_progress.Poll();
-        HostEntry entry;
-        while (directory->Next(entry)) {
-            bool listed = Listed(entry) && PatternLister::MatchName(entry.name, place.pattern);
-            std::uint64_t size = 0;
-            if (entry.kind == HostKind::Directory) {
-                if (listed)
-                    m_progress.SetText(("Scanning " + entry.name + " ...").c_str());
-                std::optional<std::uint64_t> tree = TreeSize(*directory, entry.name);
-                if (!tree)
-                    return false;
-                size = *tree;
-            } else if (entry.kind != HostKind::Link) {
-                size = directory->SizeOf(entry.name);
-            }
-            m_total += size;
-            if (listed && !AddLine(entry, size))
-                return true;
-            if (m_progress.Poll())
-                return false;
         }
+        std::uint64_t total = 0;
+        bool matched = false;
+        if (!Walk(std::move(directory), operand.empty() ? "." : operand, place.pattern, total,
+                  matched))
+            return false;
+        if (!matched && place.pattern != "*.*") {
+            Report("Can't find %s", operand);
+            return true;
+        }
+        m_total = total;
+        m_measured = true;
         return true;
     }
-
     // Writes the sorted lines and, unless cancelled meanwhile, the total line.
     void Write(StageOutput& output) {
         if (!m_sorter.AddRecord()) {
@@ -133,35 +133,66 @@ class DiskUsage {
         }
         if (m_sorter.Failed())
             SortFailed("Can't read the sort work files");
-        else
+        else if (m_measured)
             output.Printf("%lld\t.\n", Kilobytes(m_total));
     }
 
-    // The lines could not be sorted (already reported).
+    // Something was reported: an operand, a directory or the sort failed.
     bool Failed() const { return m_failed; }
 
   private:
-    // The total of a subdirectory's whole tree; none after a cancel. A
-    // directory that cannot be read counts 0.
-    std::optional<std::uint64_t> TreeSize(HostDirectory& parent, const std::string& name) {
-        std::unique_ptr<HostDirectory> directory = parent.OpenChild(name);
-        if (!directory)
-            return 0;
-        if (m_progress.Poll())
-            return std::nullopt;
-        std::uint64_t total = 0;
-        HostEntry entry;
-        while (directory->Next(entry)) {
-            if (entry.kind == HostKind::Directory) {
-                std::optional<std::uint64_t> tree = TreeSize(*directory, entry.name);
-                if (!tree)
-                    return std::nullopt;
-                total += *tree;
-            } else if (entry.kind != HostKind::Link) {
-                total += directory->SizeOf(entry.name);
+    // Adds up the whole tree below an operand's directory (every entry, hidden
+    // ones too; links count 0 and are not entered) and lists its entries that
+    // the pattern shows, each directory with the total of its tree. A
+    // directory that cannot be read counts 0. A line the sorter refuses ends
+    // the listing. False after a cancel.
+    bool Walk(std::unique_ptr<HostDirectory> directory, const std::string& path,
+              const std::string& pattern, std::uint64_t& total, bool& matched) {
+        HostTreeWalk walk(std::move(directory), path);
+        std::size_t depth = 0;
+        std::uint64_t before = 0; // the total when the listed subdirectory was entered
+        bool listing = false;     // that subdirectory is listed
+        for (HostTreeWalk::Step step; (step = walk.Next()) != HostTreeWalk::Step::End;) {
+            const HostEntry& entry = walk.Entry();
+            if (step == HostTreeWalk::Step::Unreadable) {
+                Report("Can't read %s", walk.Path());
+                continue;
             }
+            if (step == HostTreeWalk::Step::Left) {
+                if (--depth == 0 && listing && !AddLine(entry, total - before))
+                    return true;
+                continue;
+            }
+            bool listed = depth == 0 && Listed(entry) && PatternLister::MatchName(entry.name, pattern);
+            matched = matched || listed;
+            if (entry.kind == HostKind::Directory) {
+                if (depth == 0) {
+                    listing = listed;
+                    before = total;
+                    if (listed)
+                        m_progress.SetText(("Scanning " + entry.name + " ...").c_str());
+                }
+                if (walk.Enter())
+                    ++depth;
+                else if (listed && !AddLine(entry, 0))
+                    return true;
+            } else {
+                std::uint64_t size =
+                    entry.kind != HostKind::Link ? walk.Directory().SizeOf(entry.name) : 0;
+                total += size;
+                if (listed && !AddLine(entry, size))
+                    return true;
+            }
+            if (m_progress.Poll())
+                return false;
         }
-        return total;
+        return true;
+    }
+
+    // An operand or a directory of its tree, reported; the run fails.
+    void Report(const char* format, const std::string& name) {
+        ShowError(MessageOwner(), format, name.c_str());
+        m_failed = true;
     }
 
     // A listed entry's line: subdirectories as "./name", files only with -a.
@@ -179,9 +210,9 @@ class DiskUsage {
 
     // The sort engine lost lines: said once, and the stage fails.
     bool SortFailed(const char* message) {
-        if (!m_failed)
+        if (!m_sortFailed)
             ShowError(MessageOwner(), "%s", message);
-        m_failed = true;
+        m_sortFailed = m_failed = true;
         return false;
     }
 
@@ -189,8 +220,10 @@ class DiskUsage {
     const bool m_totalsOnly;
     CancelDlg& m_progress;
     SortEngine m_sorter;
-    std::uint64_t m_total = 0;
+    std::uint64_t m_total = 0; // of the last operand that named something
+    bool m_measured = false;
     bool m_failed = false;
+    bool m_sortFailed = false;
 };
 
 // The du dialog: the Directories list only looks around; Add current

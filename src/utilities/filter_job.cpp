@@ -49,7 +49,7 @@ bool FilterJob::Setup(const char* caption) {
             return false;
         if (!InputRedirected())
             while (const char* name = m_scanner->NextFileName())
-                m_stage.AddName(name);
+                m_stage.AddScannedName(*m_scanner, name);
     }
     const bool outputOpened = OpenOutput();
     if (!inputOpened || !outputOpened)

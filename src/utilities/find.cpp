@@ -12,9 +12,11 @@
 // Without a directory the current one is searched. Each file is written with
 // its full path, a subdirectory's files before its parent's; hidden files,
 // hidden and read-only directories and linked directories are passed over.
-// A directory that cannot be read is reported and the walk goes on. When
-// nothing is listed, "No files found" is written. A progress dialog shows the
-// directory being searched and can cancel the search.
+// A directory that cannot be read, or that is not there, is reported, the
+// walk goes on and the search fails. When nothing is listed, "No files found"
+// is written. A progress dialog shows the directory being searched and can
+// cancel the search. The walk keeps its own stack: a tree of any depth is
+// searched.
 #include "utilities/find.h"
 
 #include "command/arg_scanner.h"
@@ -56,7 +58,7 @@ class FindTests {
             m_newerAges[static_cast<std::size_t>(slot)] = NewerAge(slot);
     }
 
-    bool Pass(const DirLister& file) const {
+    bool Pass(const TreeLister& file) const {
         std::vector<int> row;
         for (const FindItem& item : m_expression.Items()) {
             switch (item.kind) {
@@ -103,7 +105,7 @@ class FindTests {
         return age > 0 ? age : 0;
     }
 
-    bool TestPasses(const FindItem& item, const DirLister& file) const {
+    bool TestPasses(const FindItem& item, const TreeLister& file) const {
         DosDate date;
         file.EntryDate(date.day, date.month, date.year);
         date.year += 1900;
@@ -152,13 +154,20 @@ class FindSearch {
     }
 
     std::uint64_t Found() const { return m_found; }
+    // A directory was not there or could not be read (reported).
+    bool Failed() const { return m_failed; }
 
   private:
     // Walks a directory once per -name pattern; false when the search must end.
     bool SearchDirectory(const std::string& directory) {
         unsigned attributes = 0;
-        if (!DosGetFileAttributes(directory, attributes) || (attributes & FA_DIREC) == 0)
-            return m_progress.Poll() == 0; // a directory that does not exist holds no files
+        if (!DosGetFileAttributes(directory, attributes)) {
+            ShowError(MessageOwner(), "FIND:  Unable to locate %s", directory.c_str());
+            m_failed = true;
+            return m_progress.Poll() == 0;
+        }
+        if ((attributes & FA_DIREC) == 0)
+            return m_progress.Poll() == 0; // a plain file holds no files
         const std::optional<std::string>& first = m_expression.Argument(FindItemKind::Name, 0);
         if (!Walk(directory, first.value_or("*")))
             return false;
@@ -168,8 +177,9 @@ class FindSearch {
 
     bool Walk(const std::string& directory, const std::string& pattern) {
         TreeLister lister(pattern, FA_RDONLY | FA_ARCH, directory, true);
-        lister.OnUnreadableDirectory([](const std::string& unreadable) {
+        lister.OnUnreadableDirectory([this](const std::string& unreadable) {
             ShowError(MessageOwner(), "FIND:  Cannot read directory %s", unreadable.c_str());
+            m_failed = true;
         });
         std::string line;
         unsigned files = 0;
@@ -191,6 +201,7 @@ class FindSearch {
     StageOutput& m_output;
     CancelDlg& m_progress;
     std::uint64_t m_found = 0;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -200,6 +211,11 @@ const Utility kFindUtility = {"find", "\tFind files", 1, FINDDLGPROC, FindRun};
 int FindRun(const char* stageText) {
     FindExpression expression;
     expression.Parse(stageText);
+    if (!expression.MissingArgument().empty()) {
+        ShowError(MessageOwner(), "FIND:  %s must be followed by its argument",
+                  expression.MissingArgument().c_str());
+        return 0;
+    }
     if (expression.Refused())
         return 0;
     ArgScanner scanner(stageText);
@@ -212,7 +228,7 @@ int FindRun(const char* stageText) {
     search.Run();
     if (search.Found() == 0)
         output.Write("No files found\n");
-    return output.Close() ? 1 : 0;
+    return output.Close() && !search.Failed() ? 1 : 0;
 }
 
 namespace {

@@ -130,6 +130,7 @@ void FindExpression::Clear() {
     m_names = m_sizes = m_mtimes = m_newers = {};
     m_refused = false;
     m_tooManyShown = false;
+    m_missingArgument.clear();
 }
 
 void FindExpression::Parse(std::string_view commandLine) {
@@ -152,6 +153,8 @@ void FindExpression::Parse(std::string_view commandLine) {
             token += ' ';
             if (i + 1 < words.size() && KeywordOf(words[i + 1]).empty())
                 token += words[++i];
+            else if (m_missingArgument.empty())
+                m_missingArgument = word;
         }
         AddToken(std::move(token));
     }

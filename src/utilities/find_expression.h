@@ -46,6 +46,10 @@ class FindExpression {
     const std::vector<std::string>& Directories() const { return m_directories; }
     const std::vector<FindItem>& Items() const { return m_items; }
     bool Refused() const { return m_refused; }
+    // The first test word that had no argument after it ("-size" at the end of
+    // the line, "-name -a"); empty when every test had one. The parse itself
+    // says nothing of it (the dialog parses while the user types).
+    const std::string& MissingArgument() const { return m_missingArgument; }
 
     // The argument of a test, none when that test is not in the expression
     // ("*.c" for "-name *.c", "+100" for "-size +100").
@@ -74,6 +78,7 @@ class FindExpression {
     std::array<std::optional<std::string>, 2> m_names, m_sizes, m_mtimes, m_newers;
     bool m_refused = false;
     bool m_tooManyShown = false;
+    std::string m_missingArgument;
 };
 
 // The values of a file's row: each -size and -mtime test (a -newer test counts

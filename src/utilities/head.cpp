@@ -48,13 +48,13 @@ std::optional<long long> CountOf(FileArgScanner& scanner) {
     return kDefaultCount;
 }
 
-// Copies the lines in pieces of as many as the reader holds; answers false
-// when the output can take no more.
+// Copies the lines in pieces of as many as the reader holds, a long line in
+// pieces of its own; answers false when the output can take no more.
 bool CopyLines(StageInput& input, long long count, StageOutput& output) {
     auto left = static_cast<std::size_t>(std::max(0LL, count));
     while (left > 0) {
         std::size_t taken = 0;
-        std::optional<std::string_view> lines = input.NextLines(left, taken);
+        std::optional<std::string_view> lines = input.NextPiece(left, taken);
         if (!lines)
             return true;
         if (!output.Write(*lines))

@@ -337,8 +337,10 @@ int LprRun(const char* stageText) {
         while (const char* name = scanner.NextFileName()) {
             std::string document = name;
             std::unique_ptr<StageInput> input = StageInput::Open(document, "Can't print %s");
-            if (!input)
+            if (!input) {
+                printed = false; // reported; the other files are still printed
                 continue;
+            }
             printed = printer.Print(*input, document, options.banner) && !input->Failed() && printed;
             if (StopRequested())
                 break;

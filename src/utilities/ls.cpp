@@ -9,8 +9,9 @@
 //
 // A NAME that is a directory lists its entries; any other NAME is a pattern
 // over its directory ("src/*.c"). The lines of all NAMEs are sorted together.
-// Devices, FIFOs and sockets are never listed. A NAME that matches nothing
-// lists nothing, without a message. A long listing shows a progress dialog
+// Devices, FIFOs and sockets are never listed. A NAME that names nothing, and
+// a directory that cannot be read (also one that -r walks), is reported and
+// fails the run, which lists the rest. A long listing shows a progress dialog
 // once it takes a while, and Cancel ends it with what was listed so far.
 #include "utilities/ls.h"
 
@@ -26,6 +27,8 @@
 #include "platform/core/dialog.h"
 #include "platform/core/dlg_dir.h"
 #include "platform/host/dos_drives.h"
+#include "platform/host/dos_files.h"
+#include "platform/host/host_tree.h"
 #include "platform/host/host_walk.h"
 #include "platform/core/system.h"
 #include "platform/core/window.h"
@@ -115,19 +118,6 @@ std::string PathPrefix(std::string directory) {
     return directory;
 }
 
-// The size a long line shows: with -r a directory's tree total (a linked
-// directory is not entered and shows its own size).
-bool EntrySizeShown(const PathLister& lister, const ListRequest& request, const char* name,
-                    const LsOptions& options, LsProgress& progress, std::uint64_t& size) {
-    size = lister.EntrySize();
-    if (!options.treeSizes || (lister.EntryAttributes() & FA_DIREC) == 0 || lister.EntryIsLink())
-        return true;
-    size = 0;
-    std::string path = PathPrefix(request.directory) + name;
-    return HostTreeBytes(
-        path, [&] { return progress.KeepGoing(path); }, size);
-}
-
 std::string LongLine(const PathLister& lister, std::uint64_t size) {
     unsigned attributes = lister.EntryAttributes();
     int day = 1, month = 1, year = 80, hours = 0, minutes = 0;
@@ -142,35 +132,86 @@ std::string LongLine(const PathLister& lister, std::uint64_t size) {
     return line;
 }
 
-// Adds the lines of one operand; false when the run must end (cancel, or the
-// sort engine lost a line).
-bool ListOperand(const char* operand, const LsOptions& options, SortEngine& sorter,
-                 LsProgress& progress) {
-    ListRequest request = RequestOf(operand);
-    unsigned mask = FA_DIREC | FA_ARCH | FA_RDONLY | (options.all ? FA_HIDDEN : 0);
-    PathLister lister(request.pattern, mask, request.directory, false);
-    std::string prefix = options.paths ? PathPrefix(request.directory) : "";
-    unsigned sincePoll = 0;
-    std::string line;
-    while (const char* name = lister.NextInDirectory()) {
-        if (++sincePoll == kPollInterval) {
-            sincePoll = 0;
-            if (!progress.KeepGoing(request.directory))
-                return false;
+// One run's listing: the lines of its operands go into the sorter.
+class Listing {
+  public:
+    Listing(const LsOptions& options, SortEngine& sorter, LsProgress& progress)
+        : m_options(options), m_sorter(sorter), m_progress(progress) {}
+
+    // Adds the lines of one operand; false when the run must end (cancel, or
+    // the sort engine lost a line).
+    bool Add(const char* operand) {
+        if (operand != nullptr && LeadsToADirectory(operand) && !IsDirectory(operand)) {
+            Report("Can't read %s", operand); // a directory that cannot be entered
+            return true;
         }
-        line.clear();
-        if (options.longLines) {
-            std::uint64_t size = 0;
-            if (!EntrySizeShown(lister, request, name, options, progress, size))
+        ListRequest request = RequestOf(operand);
+        unsigned mask = FA_DIREC | FA_ARCH | FA_RDONLY | (m_options.all ? FA_HIDDEN : 0);
+        PathLister lister(request.pattern, mask, request.directory, false);
+        std::string prefix = m_options.paths ? PathPrefix(request.directory) : "";
+        unsigned sincePoll = 0;
+        bool listed = false;
+        std::string line;
+        while (const char* name = lister.NextInDirectory()) {
+            if (++sincePoll == kPollInterval) {
+                sincePoll = 0;
+                if (!m_progress.KeepGoing(request.directory))
+                    return false;
+            }
+            line.clear();
+            if (m_options.longLines) {
+                std::uint64_t size = 0;
+                if (!EntrySizeShown(lister, request, name, size))
+                    return false;
+                line = LongLine(lister, size);
+            }
+            line.append(prefix).append(name);
+            if (!m_sorter.AddRecord(line))
                 return false;
-            line = LongLine(lister, size);
+            listed = true;
         }
-        line.append(prefix).append(name);
-        if (!sorter.AddRecord(line))
-            return false;
+        if (lister.DirectoryUnreadable() && LeadsToADirectory(request.directory))
+            Report("Can't read %s", request.directory);
+        else if (!listed && operand != nullptr && HostKindOf(operand) == HostKind::Missing)
+            Report("Can't find %s", operand);
+        return true;
     }
-    return true;
-}
+
+    bool Failed() const { return m_failed; }
+
+  private:
+    // The size a long line shows: with -r a directory's tree total (a linked
+    // directory is not entered and shows its own size).
+    bool EntrySizeShown(const PathLister& lister, const ListRequest& request, const char* name,
+                        std::uint64_t& size) {
+        size = lister.EntrySize();
+        if (!m_options.treeSizes || (lister.EntryAttributes() & FA_DIREC) == 0 ||
+            lister.EntryIsLink())
+            return true;
+        size = 0;
+        std::string path = PathPrefix(request.directory) + name;
+        return HostTreeBytes(
+            path, [&] { return m_progress.KeepGoing(path); },
+            [this](const std::string& unreadable) { Report("Can't read %s", unreadable); }, size);
+    }
+
+    // The name leads to a directory, links followed, whether or not it can
+    // be entered and read.
+    static bool LeadsToADirectory(const std::string& name) {
+        unsigned attributes = 0;
+        return DosGetFileAttributes(name, attributes) && (attributes & FA_DIREC) != 0;
+    }
+
+    void Report(const char* format, const std::string& name) {
+        ShowError(MessageOwner(), format, name.c_str());
+        m_failed = true;
+    }
+
+    const LsOptions& m_options;
+    SortEngine& m_sorter;
+    LsProgress& m_progress;
+    bool m_failed = false;
+};
 
 constexpr int kAllFilesBox = 100;
 constexpr int kLongListingBox = 530;
@@ -271,10 +312,11 @@ int LsRun(const char* stageText) {
     sorter.SetFold(1);
     sorter.SetIgnoreBlanks(1);
     LsProgress progress(output.Window());
+    Listing listing(options, sorter, progress);
     const char* operand = scanner.NextArgument();
-    bool going = ListOperand(operand, options, sorter, progress);
+    bool going = listing.Add(operand);
     while (going && operand != nullptr && (operand = scanner.NextArgument()) != nullptr)
-        going = ListOperand(operand, options, sorter, progress);
+        going = listing.Add(operand);
     sorter.AddRecord();
     if (sorter.Failed()) {
         ShowError(MessageOwner(), "Not enough room to sort the listing");
@@ -286,7 +328,7 @@ int LsRun(const char* stageText) {
         if (!output.Write(text))
             break;
     }
-    return output.Close() ? 1 : 0;
+    return output.Close() && !listing.Failed() ? 1 : 0;
 }
 
 BOOL LSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

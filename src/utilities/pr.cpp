@@ -7,6 +7,7 @@
 // page. -t (or a page length of 10 or less) leaves out headers, trailers and
 // filling; -d double-spaces; -e sets the tab width; -o indents; -n numbers the
 // lines; +N writes from page N on (the pages before are read all the same).
+// A page length, tab width or indent beyond 32767 is refused.
 #include "utilities/pr.h"
 
 #include "command/arg_scanner.h"
@@ -38,6 +39,10 @@ namespace {
 constexpr const char* kOptionLetters = "de h l no t+ ";
 constexpr std::size_t kTitleWidth = 54;
 constexpr long long kHeaderLines = 10; // five lines of header, five of trailer
+// The longest page and the widest indent or tab a page can take: the 16-bit
+// numbers pr always had. Beyond them a page could not be made (it would be
+// written without end), so they are refused.
+constexpr long long kLargestPageNumber = 32767;
 
 struct PrSettings {
     long long pageLength = 66;
@@ -109,6 +114,10 @@ std::optional<PrSettings> ReadSettings(ArgScanner& scanner) {
             number = NumberOf(argument);
             if (!number)
                 return std::nullopt;
+            if (letter != '+' && *number > kLargestPageNumber) {
+                ShowError(MessageOwner(), "Number too large: %s", argument.c_str());
+                return std::nullopt;
+            }
         }
         switch (letter) {
         case 'd': settings.doubleSpaced = true; break;
@@ -438,9 +447,9 @@ int PrRun(const char* stageText) {
     if (!settings)
         return 0;
     Stage stage;
+    stage.SetNameFailureFormat("Can't format %s");
     if (!stage.Open(scanner))
         return 0;
-    stage.SetNameFailureFormat("Can't format %s");
     long long lineNumber = 0;
     stage.ForEachInput(nullptr, "", [&](StageInput& input) {
         return Paginator(*settings, stage.Output(), lineNumber).Format(input, stage.InputRedirected());

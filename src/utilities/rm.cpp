@@ -6,11 +6,15 @@
 // itself, never what it points to. A directory is removed when it is empty;
 // with -r everything in it that wildcards show (no hidden or system entries) is
 // removed first, depth first, so hidden entries keep their directory in place.
-// "/", every drive's directory and the home directory are never removed. A
-// name that cannot be removed is reported and ends the run at its level.
+// "/", every drive's directory and the home directory are never removed, nor
+// a name that ends in "." or ".." after a directory part ("link/.", "sub/..":
+// they reach a directory through another name; a bare "." keeps its
+// meaning). A name that cannot be removed, or names nothing, is reported and
+// ends the run at its level.
 //
 // The tree walk reads and removes entries relative to each open directory, so
-// it never changes the current directory and never enters a link.
+// it never changes the current directory and never enters a link; it keeps
+// its own stack, so a tree of any depth goes.
 #include "utilities/rm.h"
 
 #include "command/arg_scanner.h"
@@ -62,6 +66,11 @@ class Remover {
     // Removes one name of the command line; false when the run must end (a
     // file that could not be removed, or a cancel).
     bool RemoveName(const std::string& name) {
+        if (EndsInDotAfterADirectory(name)) {
+            ShowError(MessageOwner(), "Can't remove %s: it ends in \".\" or \"..\"", name.c_str());
+            m_failed = true;
+            return false;
+        }
         m_progress.SetText(("Removing " + name).c_str());
         if (HostKindOf(name) == HostKind::Directory) {
             if (RemoveDirectory(name) == Outcome::Cancelled)
@@ -74,11 +83,24 @@ class Remover {
 
     bool Failed() const { return m_failed; }
 
-  private:
+    // Reports a name that cannot be removed or names nothing (a wildcard that
+    // matched nothing); the run ends there.
     bool Fail(const std::string& name) {
         ShowError(MessageOwner(), "Can't remove %s", name.c_str());
         m_failed = true;
         return false;
+    }
+
+  private:
+    // "link/.", "link\.", "sub/..", "link/./": the last component, separators
+    // at the end aside, is "." or ".." and a directory part stands before it.
+    static bool EndsInDotAfterADirectory(const std::string& name) {
+        std::string trimmed = WithoutTrailingSeparators(name);
+        std::size_t separator = trimmed.find_last_of("/\\");
+        if (separator == std::string::npos)
+            return false;
+        std::string_view last = std::string_view(trimmed).substr(separator + 1);
+        return last == "." || last == "..";
     }
 
     // Refuses a protected directory with its message.
@@ -108,7 +130,7 @@ class Remover {
                 Fail(name);
                 return Outcome::Failed;
             }
-            contents = RemoveContents(*directory, WithoutTrailingSeparators(name));
+            contents = RemoveContents(std::move(directory), WithoutTrailingSeparators(name));
             if (contents == Outcome::Cancelled)
                 return contents;
         }
@@ -130,50 +152,48 @@ class Remover {
             DosChangeDirectory(full.substr(0, std::max<std::size_t>(full.find_last_of('/'), 1)));
     }
 
-    // Removes what the walk may remove inside a directory. A failure ends this
-    // directory's walk; the walks above it go on.
-    Outcome RemoveContents(HostDirectory& directory, const std::string& path) {
-        HostEntry entry;
-        while (directory.Next(entry)) {
+    // Removes what the walk may remove below a directory, deepest first. A
+    // file that cannot go ends its directory's walk; the walks above it go
+    // on. Answers Cancelled, or Done whatever failed (reported).
+    Outcome RemoveContents(std::unique_ptr<HostDirectory> directory, const std::string& path) {
+        HostTreeWalk walk(std::move(directory), path);
+        for (HostTreeWalk::Step step; (step = walk.Next()) != HostTreeWalk::Step::End;) {
+            const HostEntry& entry = walk.Entry();
+            if (step == HostTreeWalk::Step::Unreadable) {
+                Fail(walk.Path());
+                continue;
+            }
+            if (step == HostTreeWalk::Step::Left) {
+                RemoveLeftDirectory(walk);
+                continue;
+            }
             if (!WildcardShows(entry))
                 continue;
-            std::string entryPath = path + "/" + entry.name;
-            m_progress.SetText(("Removing " + entryPath).c_str());
+            m_progress.SetText(("Removing " + walk.Path()).c_str());
             if (entry.kind == HostKind::Directory) {
-                if (RemoveSubdirectory(directory, entry.name, entryPath) == Outcome::Cancelled)
-                    return Outcome::Cancelled;
-            } else if (!directory.RemoveFile(entry.name)) {
-                Fail(entryPath);
-                return Outcome::Failed;
+                if (walk.Enter() && Protected(m_protected.KindOf(walk.Directory().Id())))
+                    walk.SkipRest();
+            } else if (!walk.Directory().RemoveFile(entry.name)) {
+                Fail(walk.Path());
+                walk.SkipRest();
             }
             if (m_progress.Poll())
                 return Outcome::Cancelled;
         }
-        if (directory.Failed()) {
-            Fail(path);
-            return Outcome::Failed;
-        }
         return Outcome::Done;
     }
 
-    Outcome RemoveSubdirectory(HostDirectory& parent, const std::string& name,
-                               const std::string& path) {
-        std::unique_ptr<HostDirectory> directory = parent.OpenChild(name);
-        if (!directory) {
-            Fail(path);
-            return Outcome::Failed;
-        }
-        if (Protected(m_protected.KindOf(directory->Id())))
-            return Outcome::Done;
-        Outcome contents = RemoveContents(*directory, path);
-        directory.reset();
-        if (contents == Outcome::Cancelled)
-            return contents;
+    // A directory the walk has left goes, unless hidden entries keep it or it
+    // is protected.
+    void RemoveLeftDirectory(HostTreeWalk& walk) {
+        HostDirectory& parent = walk.Directory();
+        const std::string& name = walk.Entry().name;
+        std::optional<HostFileId> id = parent.IdOf(name);
+        if (id && m_protected.KindOf(*id) != HostProtectedDirectories::kNone)
+            return;
         bool notEmpty = false;
-        if (parent.RemoveDirectory(name, notEmpty) || notEmpty)
-            return contents;
-        Fail(path);
-        return Outcome::Failed;
+        if (!parent.RemoveDirectory(name, notEmpty) && !notEmpty)
+            Fail(walk.Path());
     }
 
     const bool m_recursive;
@@ -239,7 +259,7 @@ int RmRun(const char* stageText) {
         const char* name = scanner.NextFileName();
         if (name == nullptr)
             break;
-        goOn = remover.RemoveName(name);
+        goOn = scanner.NamesNothing() ? remover.Fail(name) : remover.RemoveName(name);
     }
     return goOn && !remover.Failed() ? 1 : 0;
 }

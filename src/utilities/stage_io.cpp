@@ -208,6 +208,13 @@ std::optional<std::string_view> StageInput::NextLines() {
     return NextLines(SIZE_MAX, taken);
 }
 
+std::optional<std::string_view> StageInput::NextPiece(std::size_t most, std::size_t& taken) {
+    std::optional<std::string_view> piece = m_reader.NextPiece(most, taken);
+    if (!piece)
+        CheckEnd();
+    return piece;
+}
+
 std::optional<std::string_view> StageInput::NextBlock() {
     std::optional<std::string_view> block = m_reader.NextBlock();
     if (!block)
@@ -240,11 +247,20 @@ bool Stage::Open(FileArgScanner& scanner) {
             return false;
     } else {
         while (const char* name = scanner.NextFileName())
-            AddName(name);
+            AddScannedName(scanner, name);
     }
     const char* output = scanner.OutputName();
     std::string outputName = output ? output : "";
     return OpenOutput(output ? outputName.c_str() : nullptr);
+}
+
+void Stage::AddScannedName(const FileArgScanner& scanner, const char* name) {
+    if (!scanner.NamesNothing()) {
+        AddName(name);
+        return;
+    }
+    ShowError(MessageOwner(), m_nameFailureFormat, name);
+    m_failed = true;
 }
 
 bool Stage::OpenInput(const std::string& name, const char* failureFormat) {
@@ -280,8 +296,10 @@ void Stage::ForEachInput(CancelDlg* progress, const char* progressFormat,
             return;
         }
         std::unique_ptr<StageInput> input = StageInput::Open(name, m_nameFailureFormat);
-        if (!input)
+        if (!input) {
+            m_failed = true; // reported; the other names are still read
             continue;
+        }
         bool goOn = read(*input);
         m_failed = m_failed || input->Failed();
         if (!goOn)

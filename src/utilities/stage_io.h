@@ -4,9 +4,10 @@
 // and writes to its ">" file, or else to the current output window. The
 // rules are the same for all: a "<" or ">" file that cannot be opened is
 // reported and fails the stage; an output that is also an input is refused
-// before anything is truncated; a named file that cannot be opened says
-// "Can't read NAME" and the stage goes on with the next; a read error and a
-// write error are reported once, naming the file, and fail the stage.
+// before anything is truncated; a named file that cannot be opened (one that
+// does not exist, a wildcard that matched nothing) says "Can't read NAME" and
+// fails the stage, which goes on with the next name; a read error and a write
+// error are reported once, naming the file, and fail the stage.
 //
 //   FileArgScanner scanner(stageText, "", kPlainFiles);
 //   Stage stage;
@@ -115,6 +116,10 @@ class StageInput {
     // Every whole line waiting, or those of the next block, in one piece: for a
     // search that runs over many lines at once.
     std::optional<std::string_view> NextLines();
+    // Up to `most` lines as they stand in the buffer, the last of them perhaps
+    // unfinished: a line longer than a block comes in pieces and is never
+    // held whole (see LineReader::NextPiece).
+    std::optional<std::string_view> NextPiece(std::size_t most, std::size_t& taken);
     bool Failed() const { return m_failed; }
     // Something was read already.
     bool Started() const { return m_reader.Started(); }
@@ -148,6 +153,10 @@ class Stage {
     // does. The failure formats are those of StageInput::Open and StageOutput.
     bool OpenInput(const std::string& name, const char* failureFormat = "Can't read %s");
     void AddName(std::string name) { m_names.push_back(std::move(name)); }
+    // Adds the name a file-name scanner gave last; a wildcard that matched
+    // nothing is reported at once (with the name-failure format) and fails
+    // the stage instead.
+    void AddScannedName(const FileArgScanner& scanner, const char* name);
     bool OpenOutput(const char* outputName, const char* failureFormat = "Can't create %s%s");
 
     bool InputRedirected() const { return m_input != nullptr; }
@@ -163,6 +172,7 @@ class Stage {
                       const std::function<bool(StageInput& input)>& read);
     // The message ForEachInput gives a named file that cannot be opened, when
     // the utility has one of its own ("Can't format %s"); "Can't read %s" else.
+    // Set before the names are added.
     void SetNameFailureFormat(const char* format) { m_nameFailureFormat = format; }
 
     // Closes the output and answers the stage's result: 1 when every input was

@@ -12,7 +12,8 @@
 //
 // A file that can seek is positioned without reading what is not shown: the
 // last lines are found by scanning back from its end. An input that cannot
-// seek (a FIFO, a terminal) is read through, keeping only what will be shown.
+// seek (a FIFO, a terminal), or whose size cannot be trusted (0, as the
+// kernel's own files say), is read through, keeping only what will be shown.
 #include "utilities/tail.h"
 
 #include "command/arg_scanner.h"
@@ -26,6 +27,7 @@
 #include "platform/core/dialog.h"
 #include "platform/core/system.h"
 #include "platform/core/window.h"
+#include "utilities/line_batch.h"
 #include "utilities/stage_io.h"
 
 #include <chrono>
@@ -147,8 +149,11 @@ class TailShow {
             return true;
         if (m_settings.unit == Unit::Lines && !m_settings.fromEnd)
             return SkipLines(input);
+        // A size of 0 says nothing: the kernel's own files (/proc) report it
+        // and hold text all the same. Such a file, like one that cannot seek,
+        // is read to its end.
         std::optional<std::uint64_t> size = DosRegularFileSize(input.Stream());
-        if (!size)
+        if (!size || *size == 0)
             return m_settings.unit == Unit::Lines ? KeepLastLines(input) : StreamBytes(input);
         std::uint64_t start = 0;
         if (m_settings.unit == Unit::Characters) {
@@ -173,20 +178,35 @@ class TailShow {
         return true;
     }
 
+    // The lines skipped pass in pieces: a long one is never held.
     bool SkipLines(StageInput& input) {
-        for (std::uint64_t skipped = 0; skipped < m_settings.count; ++skipped)
-            if (!input.NextLine())
+        for (std::uint64_t left = m_settings.count; left > 0;) {
+            std::size_t taken = 0;
+            if (!input.NextPiece(static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)),
+                                 taken))
                 return true;
+            left -= taken;
+        }
         return CopyBlocks(input, m_output, m_progress);
     }
 
-    // An input that cannot seek: only the last count lines are kept.
+    // An input that cannot seek: only the last count lines are kept, each
+    // gathered from its pieces (the reader holds none of them).
     bool KeepLastLines(StageInput& input) {
         std::deque<std::string> lines;
-        while (std::optional<std::string_view> line = input.NextLine()) {
-            if (lines.size() == m_settings.count)
-                lines.pop_front();
-            lines.emplace_back(*line);
+        bool open = false; // the last line kept has not ended yet
+        std::size_t taken = 0;
+        while (std::optional<std::string_view> piece = input.NextPiece(kBlockOfLines, taken)) {
+            while (!piece->empty()) {
+                std::string_view line = TakeLine(*piece);
+                if (!open) {
+                    if (lines.size() == m_settings.count)
+                        lines.pop_front();
+                    lines.emplace_back();
+                }
+                lines.back().append(line);
+                open = line.back() != '\n';
+            }
         }
         for (const std::string& line : lines)
             if (!m_output.Write(line))

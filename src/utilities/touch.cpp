@@ -5,8 +5,9 @@
 //
 // The seconds of the time set are always 0. With a "<" list every line names a
 // file and the names on the command line are not used. touch never creates a
-// file; a name it cannot touch (missing, a directory, read-only) is reported
-// and the others are still touched.
+// file; a name it cannot touch (missing, a wildcard that matched nothing, a
+// directory, read-only) is reported, the others are still touched and the
+// stage fails.
 #include "utilities/touch.h"
 
 #include "command/arg_scanner.h"
@@ -36,23 +37,28 @@ std::int64_t PresentMinute() {
 
 // A name from the list may hold a NUL byte: it names no file (the host would
 // take only the part before the byte), and the message shows the byte.
-void Touch(const std::string& name, std::int64_t time) {
-    if (name.find('\0') == std::string::npos && HostSetWriteTime(name, time))
-        return;
+bool Untouched(const std::string& name) {
     std::string shown;
     for (char c : name)
         shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
     ShowError(MessageOwner(), "Can't touch %s", shown.c_str());
+    return false;
+}
+
+bool Touch(const std::string& name, std::int64_t time) {
+    return (name.find('\0') == std::string::npos && HostSetWriteTime(name, time)) ||
+           Untouched(name);
 }
 
 // The names of the list, one a line, without their line ends.
 bool TouchListed(StageInput& list, std::int64_t time) {
+    bool touched = true;
     while (std::optional<std::string_view> line = list.NextLine()) {
         std::string_view name = line->substr(0, line->find_first_of("\r\n"));
         if (!name.empty())
-            Touch(std::string(name), time);
+            touched = Touch(std::string(name), time) && touched;
     }
-    return !list.Failed();
+    return touched && !list.Failed();
 }
 
 class TouchDialog : public UtilityDialog {
@@ -73,9 +79,10 @@ int TouchRun(const char* stageText) {
         std::unique_ptr<StageInput> list = StageInput::Open(listName);
         return list && TouchListed(*list, time) ? 1 : 0;
     }
+    bool touched = true;
     while (const char* name = scanner.NextFileName())
-        Touch(name, time);
-    return 1;
+        touched = (scanner.NamesNothing() ? Untouched(name) : Touch(name, time)) && touched;
+    return touched ? 1 : 0;
 }
 
 BOOL TOUCHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -105,10 +105,7 @@ std::optional<std::string> InputFile(const Operand& operand) {
     if (operand.quoted || operand.text.find_first_of(kWildcards) == std::string::npos)
         return operand.text;
     FileArgScanner expansion("uniq " + operand.text, "", kPlainFiles);
-    const char* first = expansion.NextFileName();
-    if (first == nullptr)
-        return operand.text;
-    std::string name = first;
+    std::string name = expansion.NextFileName();
     if (expansion.NextFileName() != nullptr) {
         ShowError(MessageOwner(), "More than one input file: %s", operand.text.c_str());
         return std::nullopt;
@@ -427,17 +424,13 @@ int UniqRun(const char* stageText) {
     if (OutputIsAnInput(outputName ? outputName->c_str() : nullptr, {*inputName}))
         return 0;
 
+    // A file that cannot be opened is reported once, naming it.
     std::unique_ptr<StageInput> input = StageInput::Open(*inputName);
-    if (!input) {
-        Tell("Unable to open input file");
+    if (!input)
         return 0;
-    }
     StageOutput output(outputName ? outputName->c_str() : nullptr);
-    if (!output.Available()) {
-        if (output.Failed())
-            Tell("Unable to open output file.");
+    if (!output.Available())
         return 0;
-    }
     CancelDlgProfile progress(output.Window(), "uniq",
                               ("Scanning " + BaseName(*inputName) + " ...").c_str());
     bool written = Scan(*input, engine, settings.mode, output, progress);

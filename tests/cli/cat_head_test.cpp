@@ -1,5 +1,6 @@
 // cat and head from the command line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "vesk: File name not found for output redirection\n"},
         CliCase{"command_word_in_capitals", "CAT a.txt", {kA}, "one\ntwo\nthree\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // The input and output rules every utility shares, seen through cat and head.
 class StageIoTable : public testing::TestWithParam<CliCase> {};
@@ -168,6 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                 .files = {kA},
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Line count too large: -99999999999999999999\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

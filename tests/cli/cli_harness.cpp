@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,11 @@ void ExpectText(const TempDir& scratch, const std::string& what, const std::stri
 }
 
 } // namespace
+
+std::string SignalOnCreating(const std::string& marker) {
+    return std::string("LD_PRELOAD=") + VESK_SIGNAL_ON_CREATION + " VESK_SIGNAL_ON_CREATING=" +
+           ShellQuote(marker) + " ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+}
 
 std::string Repeat(char c, std::size_t count) {
     return std::string(count, c);
@@ -188,9 +194,15 @@ void RunCliCase(const CliCase& c) {
         WriteFile(home.file("vesk.ini"),
                   ReplaceAll(ReplaceAll(c.ini, "{work}", work.path().string()), "{tmpdir}",
                              tmpdir.string()));
+    std::string tmpdirValue = c.tmpdirValue.empty()
+                                  ? tmpdir.string()
+                                  : ReplaceAll(c.tmpdirValue, "{work}", work.path().string());
     std::string environment = "VESK_HOME=" + ShellQuote(home.path().string()) +
-                              " TMPDIR=" + ShellQuote(tmpdir.string()) + " TZ=UTC ";
+                              " TMPDIR=" + ShellQuote(tmpdirValue) + " TZ=UTC " +
+                              c.environment + " ";
     std::string vesk = std::string(VESK_EXECUTABLE) + " " + ShellQuote(c.line);
+    if (c.unprivileged && geteuid() == 0)
+        vesk = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + vesk;
     std::string run;
     if (c.clipboard.empty()) {
         std::string driver = c.prints ? "" : "VESK_FORBID_DISPLAY_DRIVER=1 ";
@@ -214,7 +226,7 @@ void RunCliCase(const CliCase& c) {
     ASSERT_NE(shell, -1) << "cannot run the shell";
     ASSERT_TRUE(WIFEXITED(shell)) << "the shell was killed";
     int code = std::stoi(ReadFile(scratch.file("status")));
-    if (c.signal == 0) {
+    if (c.signal == 0 && c.expectedStatus < 128) {
         ASSERT_LT(code, 128) << "vesk crashed with signal " << (code - 128)
                              << "\nstandard error:\n"
                              << ReadFile(scratch.file("err"));
@@ -248,6 +260,9 @@ void RunCliCase(const CliCase& c) {
     // A command line leaves the settings as it found them.
     EXPECT_EQ(Lines(TreeOf(home.path())) + ReadAll(home.path()), settingsBefore)
         << "the run changed its settings";
+    // The fixture's permission bits go, so that the directories can be removed.
+    for (const auto& [name, mode] : c.modes)
+        fs::permissions(work.path() / name, fs::perms::owner_all, fs::perm_options::add);
     // Nothing temporary is left behind (the toolkit's runtime directory aside).
     for (const auto& entry : fs::recursive_directory_iterator(temp.path())) {
         std::string name = "/" + entry.path().lexically_relative(temp.path()).string();

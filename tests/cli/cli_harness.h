@@ -50,6 +50,15 @@ struct CliCase {
     std::string stdoutReader = {};
     // $TMPDIR is a directory of this name inside the run's temporary directory.
     std::string tmpdirName = {};
+    // When set and the tests run as root, the run is the user nobody's, so
+    // that permission bits hold (a directory of mode 0 cannot be read).
+    bool unprivileged = false;
+    // More variables for the run's environment, as the shell reads them
+    // ("NAME=value ...").
+    std::string environment = {};
+    // When set, $TMPDIR is this text instead ("{work}" stands for the working
+    // directory): a relative name, a plain file, a directory that is not there.
+    std::string tmpdirValue = {};
     // When set, the run gets this signal once a temporary file of the line
     // exists (a named pipe fixture keeps the line waiting).
     int signal = 0;
@@ -80,3 +89,8 @@ void RunCliCase(const CliCase& c);
 
 // Lines of a given length, for the long-line cases.
 std::string Repeat(char c, std::size_t count);
+
+// The environment of a run that gets SIGTERM the moment it has made a file or
+// directory whose path holds the marker (tests/faults): the signal lands at
+// the same point of the run every time.
+std::string SignalOnCreating(const std::string& marker);

@@ -1,6 +1,7 @@
 // The command-line run itself: its exit status, the executor's messages, how
 // stages are found in the line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Any message on the way makes the status 1, even when the stage went on.
         CliCase{.name = "message_on_the_way_fails_the_run",
+                .line = "find . -newer nosuch -o -size 14 | head -1",
+                .files = {kA},
+                .expectedOut = "{work}/a.txt\n",
+                .expectedStatus = 1,
+                .expectedErr = "vesk: FIND:  Unable to locate nosuch\n"},
+        // A name that names nothing fails its stage (the others are still
+        // read), and no later stage runs.
+        CliCase{.name = "missing_name_fails_the_stage",
                 .line = "cat nosuch a.txt | head -1",
                 .files = {kA},
-                .expectedOut = "one\n",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read nosuch\n"},
+        CliCase{.name = "wildcard_without_match_fails_the_stage",
+                .line = "cat *.log a.txt > out",
+                .files = {kA},
+                .expectedFiles = {{"out", "one\ntwo\nthree\n"}},
+                .expectedStatus = 1,
+                .expectedErr = "vesk: Can't read *.log\n"},
         CliCase{.name = "pipe_without_program",
                 .line = "cat a.txt |",
                 .files = {kA},
@@ -66,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .line = "cat 'say \"hi\" | now' | head -1",
                 .files = {{"say \"hi\" | now", "quoted\nmore\n"}},
                 .expectedOut = "quoted\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // Fixtures beyond plain files, and what a run leaves in its directory.
 class FixtureTable : public testing::TestWithParam<CliCase> {};
@@ -119,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read nosuch\n",
                 .expectedAbsent = {"nosuch"}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // Faults of the run itself: its standard output, its temporary files, signals,
 // the clipboard without a display, messages that name odd files.
@@ -203,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                 .line = "cat 'no\x1b[2Jsuch\ttab'",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: Can't read no\\x1b[2Jsuch\\x09tab\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

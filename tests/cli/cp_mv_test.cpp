@@ -1,6 +1,7 @@
 // cp and mv from the command line. Each case builds a small tree, runs one
 // line and compares the whole tree afterwards (names, kinds, contents, link
 // texts, modes), so a file that should be gone, or a stray directory, shows.
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -181,12 +182,25 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"mv_no_target", "mv a", {"a = x"}, {"a = x"}, 1, "vesk: mv must have a target\n"},
         CopyCase{"cp_missing_source", "cp nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
         CopyCase{"mv_missing_source", "mv nosuch b", {}, {}, 1, "vesk: Can't open nosuch\n"},
-        CopyCase{"cp_first_failure_ends",
+        // A source that names nothing is found before anything is copied.
+        CopyCase{"cp_missing_source_copies_nothing",
                  "cp a nosuch b d",
                  {"a = x", "b = y", "d/"},
-                 {"a = x", "b = y", "d/", "d/a = x"},
+                 {"a = x", "b = y", "d/"},
                  1,
                  "vesk: Can't open nosuch\n"},
+        CopyCase{"mv_wildcard_without_match_moves_nothing",
+                 "mv *.bak a.txt b.txt",
+                 {"a.txt = a", "b.txt = b"},
+                 {"a.txt = a", "b.txt = b"},
+                 1,
+                 "vesk: Can't open *.bak\n"},
+        CopyCase{"cp_wildcard_without_match_copies_nothing",
+                 "cp a.txt *.bak d",
+                 {"a.txt = a", "d/"},
+                 {"a.txt = a", "d/"},
+                 1,
+                 "vesk: Can't open *.bak\n"},
         CopyCase{"mv_file", "mv a b", {"a = x"}, {"b = x"}},
         CopyCase{"mv_over_a_file", "mv a b", {"a = new", "b = old"}, {"b = new"}},
         CopyCase{"mv_into_directory",
@@ -352,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"p |"},
                  {"p |"},
                  1,
-                 "vesk: Can't move p: not a file or directory\n"}));
+                 "vesk: Can't move p: not a file or directory\n"}),
+                         RowName());
 
 // A mounted file system of its own, unmounted when the object goes (mounting
 // needs the right to; tests that need one are skipped without it).

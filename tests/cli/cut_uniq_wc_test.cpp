@@ -1,15 +1,12 @@
 // cut, uniq and wc from the command line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using File = std::pair<std::string, std::string>;
-
-std::string CaseName(const testing::TestParamInfo<CliCase>& info) {
-    return info.param.name;
-}
 
 const File kLetters{"t", "abcdef\nroot:x:0:0\na\t\tb\tc\nab\n"};
 const File kCrlf{"crlf", "a\tb\r\nc\td\r\nlast"};
@@ -47,17 +44,25 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"crlf_characters", "cut -c 1-3 crlf", {kCrlf}, "a\tb\r\nc\td\r\nlas\n"},
         CliCase{"long_line_whole", "cut -c 1048575- a", {{"a", Repeat('x', 1 << 20) + "\n"}},
                 "xx\n"},
+        // Lines longer than the reader's block of 256 KiB come in pieces: the
+        // positions, the fields, -s and a CR LF line end hold across them.
+        CliCase{"characters_across_pieces", "cut -c 262144-262145 a",
+                {{"a", Repeat('x', 262143) + "bcd\n"}}, "bc\n"},
+        CliCase{"field_after_a_long_first_field", "cut -f 2 -s a",
+                {{"a", Repeat('x', 300000) + "\tb\n" + Repeat('y', 300000) + "\n"}}, "b\n"},
+        CliCase{"crlf_across_pieces", "cut -c 1 a", {{"a", Repeat('x', 262143) + "\r\nz\n"}},
+                "x\r\nz\n"},
         CliCase{"no_final_line_end", "cut -c 1 a", {{"a", "xy"}}, "x\n"},
         CliCase{"redirected_input", "cut -c 2 < t", {kLetters}, "b\no\n\t\nb\n"},
         CliCase{"pipe", "cat t | cut -f 1 -d:", {kLetters}, "abcdef\nroot\na\t\tb\tc\nab\n"},
         CliCase{"first_mode_counts", "cut -c 1 -f 2 t", {kLetters}, "a\nr\na\na\n"},
         CliCase{"to_a_file", "cut -c 1 t > out", {kLetters}, "", {{"out", "a\nr\na\na\n"}}},
-        CliCase{"no_mode", "cut t", {kLetters}, "", {}, 1},
+        CliCase{"no_mode", "cut n30 t", {kLetters}, "", {}, 1, "vesk: cut must have -c or -f\n"},
         CliCase{"missing_file", "cut -c 1 nosuch t", {kLetters}, "a\nr\na\na\n", {}, 1,
                 "vesk: Can't read nosuch\n"},
         CliCase{"onto_its_input", "cut -c 1 t > t", {kLetters}, "", {kLetters}, 1,
                 "vesk: Cannot write t: it is also an input\n"}),
-    CaseName);
+    RowName());
 
 class CutBadListTable : public testing::TestWithParam<const char*> {};
 
@@ -73,7 +78,8 @@ TEST_P(CutBadListTable, FailsWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, CutBadListTable,
                          testing::Values("3,1", "1-3,3", "0", "-", "", "x", "1,,2", "1-2-3", "2a",
-                                         "2-,4", "-0", "99999999999999999999"));
+                                         "2-,4", "-0", "99999999999999999999"),
+                         RowName());
 
 const File kGroups{"in.txt", "a\na\nb\na\n"};
 
@@ -121,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"pipe", "cat in.txt | uniq -d", {kGroups}, "a\n"},
         CliCase{"pattern_naming_one_file", "uniq i*", {kGroups}, "a\nb\na\n"},
         CliCase{"no_input", "uniq", {}, "No input file specified.\n", {}, 1},
-        CliCase{"missing_input", "uniq nosuch out", {}, "Unable to open input file\n", {}, 1,
+        // Said once, naming the file.
+        CliCase{"missing_input", "uniq nosuch out", {}, "", {}, 1,
                 "vesk: Can't read nosuch\n"},
-        CliCase{"output_cannot_be_made", "uniq in.txt nodir/x", {kGroups},
-                "Unable to open output file.\n", {}, 1,
+        CliCase{"output_cannot_be_made", "uniq in.txt nodir/x", {kGroups}, "", {}, 1,
                 "vesk: Can't create nodir/x: No such file or directory\n"},
         CliCase{"pattern_naming_several_files", "uniq *.txt", {kGroups, {"b.txt", "keep\n"}}, "",
                 {kGroups, {"b.txt", "keep\n"}}, 1, "vesk: More than one input file: *.txt\n"},
@@ -136,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kGroups}, 1, "vesk: Cannot write ./in.txt: it is also an input\n"},
         CliCase{"unknown_option", "uniq -x in.txt", {kGroups}, "", {}, 1,
                 "vesk: Invalid option for this command\n"}),
-    CaseName);
+    RowName());
 
 const File kHello{"a.txt", "hello world\nx\n"};
 const File kThree{"B.txt", "one\ntwo\nthree\n"};
@@ -179,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"onto_its_input", "wc a.txt > a.txt", {kHello}, "", {kHello}, 1,
                 "vesk: Cannot write a.txt: it is also an input\n"},
         CliCase{"nothing_to_count", "wc", {}, ""}),
-    CaseName);
+    RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // diff from the command line: the report, the merged output, names and failures.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,6 @@ const CliCase kDiffCases[] = {
      .expectedErr = "vesk: Can't write /dev/full: No space left on device\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, DiffTable, testing::ValuesIn(kDiffCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, DiffTable, testing::ValuesIn(kDiffCases), RowName());
 
 } // namespace

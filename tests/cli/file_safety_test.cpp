@@ -3,6 +3,7 @@
 // temporary files lie in a folder with a space or a quote in its name,
 // touch's list.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,27 @@ const CliCase kCases[] = {
      .expectedErr = "vesk: Can't write the sort work files: File too large\n",
      .ini = "[Sort]\nWorkBlock=16\n",
      .fileSizeLimit = 4},
+    // The work files and the pipes go to one temporary folder: /tmp when
+    // $TMPDIR names no directory by an absolute path.
+    {.name = "sort_work_files_with_a_relative_temporary_folder",
+     .line = "cat many | sort | head -1",
+     .files = {{"many", ManyLines()}},
+     .expectedOut = "line 00001\n",
+     .ini = "[Sort]\nWorkBlock=16\n",
+     .tmpdirValue = "not/here"},
+    {.name = "sort_work_files_with_a_plain_file_as_temporary_folder",
+     .line = "cat many | sort | head -1",
+     .files = {{"many", ManyLines()}, {"plain", ""}},
+     .expectedOut = "line 00001\n",
+     .ini = "[Sort]\nWorkBlock=16\n",
+     .tmpdirValue = "{work}/plain"},
+    // A backslash in the temporary folder's name is part of that name: the
+    // pipe files are written and read where they were made.
+    {.name = "pipes_through_a_temporary_folder_with_a_backslash",
+     .line = "sort w | uniq -c",
+     .files = {{"w", "b\na\nb\n"}},
+     .expectedOut = "1: a\n2: b\n",
+     .tmpdirName = "back\\slash"},
     // Utilities that check their command text read the pipe files the
     // executor names in quotes.
     {.name = "pipes_through_a_temporary_folder_with_a_space",
@@ -75,9 +97,6 @@ const CliCase kCases[] = {
      .expectedTree = {{"w"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, FileSafety, testing::ValuesIn(kCases), RowName());
 
 } // namespace

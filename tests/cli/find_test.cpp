@@ -2,8 +2,11 @@
 // that find can list, so the walk's order is fixed whatever order the file
 // system gives names in: a subdirectory's files come before its parent's.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +31,24 @@ const std::string kMid = "{work}/d1/mid.txt\n";
 const std::string kTop = "{work}/top.c\n";
 const std::string kNone = "No files found\n";
 
+// Noon of the day that lies a number of days before today (UTC, as the runs
+// have it), as the fixtures write times.
+std::string DaysAgo(int days) {
+    std::time_t then = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60;
+    std::tm day{};
+    gmtime_r(&then, &day);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d 12:00:00", &day);
+    return text;
+}
+
+// Files written exactly two, three and four days ago.
+CliCase Ages(CliCase c) {
+    c.files = {{"two", "2"}, {"three", "3"}, {"four", "4"}};
+    c.mtimes = {{"two", DaysAgo(2)}, {"three", DaysAgo(3)}, {"four", DaysAgo(4)}};
+    return c;
+}
+
 class FindTable : public testing::TestWithParam<CliCase> {};
 
 TEST_P(FindTable, Runs) {
@@ -43,9 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "name", .line = "find -name *.C", .expectedOut = kDash + kLow + kTop}),
         Tree({.name = "size_larger", .line = "find . -size +1000", .expectedOut = kMid + kTop}),
         Tree({.name = "size_smaller", .line = "find . -size -10", .expectedOut = kLow}),
+        // A file of exactly N bytes is neither larger nor smaller than N.
+        Tree({.name = "size_larger_than_exactly_n", .line = "find . -size +10", .expectedOut = kMid + kTop}),
         Tree({.name = "size_equal", .line = "find . -size 10", .expectedOut = kDash}),
-        Tree({.name = "size_without_number", .line = "find . -size", .expectedOut = kNone}),
+        // A test word without its argument says so; nothing is searched.
+        Tree({.name = "size_without_number",
+              .line = "find . -size",
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  -size must be followed by its argument\n"}),
         Tree({.name = "mtime_older", .line = "find . -mtime +1000", .expectedOut = kMid}),
+        // A file exactly N days old is neither older nor younger than N days.
+        Ages({.name = "mtime_older_than_exactly_n", .line = "find . -mtime +3",
+              .expectedOut = "{work}/four\n"}),
+        Ages({.name = "mtime_younger_than_exactly_n", .line = "find . -mtime -3",
+              .expectedOut = "{work}/two\n"}),
+        Ages({.name = "mtime_exactly_n", .line = "find . -mtime 3", .expectedOut = "{work}/three\n"}),
         Tree(
             {.name = "mtime_today", .line = "find . -mtime 0", .expectedOut = kDash + kLow + kTop}),
         Tree({.name = "mtime_younger",
@@ -96,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "two_directories",
               .line = "find d1/d2/a-b . -name *.c -size -5",
               .expectedOut = kLow}),
-        Tree({.name = "missing_directory_holds_no_files",
-              .line = "find nosuch",
-              .expectedOut = kNone}),
+        Tree({.name = "missing_directory_is_reported",
+              .line = "find nosuch d1/d2/a-b",
+              .expectedOut = kDash,
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  Unable to locate nosuch\n"}),
         Tree({.name = "to_a_file",
               .line = "find -name *.c > out.txt",
               .expectedFiles = {{"out.txt", kDash + kLow + kTop}}}),
@@ -107,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
               .line = "find > nodir/out",
               .expectedStatus = 1,
               .expectedErr = "vesk: Can't create nodir/out: No such file or directory\n"}),
+        Tree({.name = "name_followed_by_another_test",
+              .line = "find . -name -size 3",
+              .expectedStatus = 1,
+              .expectedErr = "vesk: FIND:  -name must be followed by its argument\n"}),
         Tree({.name = "newer_than_a_missing_file",
               .line = "find . -newer nosuch -o -size 10",
               .expectedOut = kDash,
@@ -133,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tree({.name = "number_that_does_not_fit",
               .line = "find -size +9223372036854775808",
               .expectedStatus = 1,
-              .expectedErr = "vesk: FIND:  Number too large: -size +9223372036854775808\n"})));
+              .expectedErr = "vesk: FIND:  Number too large: -size +9223372036854775808\n"})),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, FindTable,
@@ -161,19 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
                         .name = "long_name_pattern_counts",
                         .line = "find -name a-name-of-thirty-two-characters*",
                         .files = {{"a-name-of-thirty-two-characters.txt", "x"}, {"d/other", "o"}},
-                        .expectedOut = "{work}/a-name-of-thirty-two-characters.txt\n"}));
+                        .expectedOut = "{work}/a-name-of-thirty-two-characters.txt\n"}),
+                         RowName());
 
 // Root reads every directory, so this case can only run as another user.
 TEST(FindUnreadable, DirectoryIsReportedAndTheWalkGoesOn) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root can read a directory of mode 0";
     RunCliCase({.name = "unreadable_directory",
                 .line = "find",
                 .files = {{"f", "f"}, {"locked/in", "i"}},
                 .expectedOut = "{work}/f\n",
                 .expectedStatus = 1,
                 .expectedErr = "vesk: FIND:  Cannot read directory {work}/locked\n",
-                .modes = {{"locked", 0311}}});
+                .modes = {{"locked", 0311}},
+                .unprivileged = true});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // grep from the command line: options and output forms, plain and pattern
 // search, the anchor, case and line-end rules, whole lines, and its failures.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"input_redirected_names_only", "grep -l main < b.c", {kB}, "\n"},
         CliCase{"nothing_selected_is_no_failure", "grep zzz a.c", {kA}, ""},
         CliCase{"last_line_without_line_end", "grep -h x t", {{"t", "x1\nx2"}}, "  x1\n  x2"},
-        CliCase{"to_a_file", "grep -h again b.c > out", {kB}, "", {{"out", "  main again\n"}, kB}}));
+        CliCase{"to_a_file", "grep -h again b.c > out", {kB}, "", {{"out", "  main again\n"}, kB}}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Search, GrepTable,
@@ -101,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"t", "tn\nTN\n\t\n\n"}},
                 "  tn\n  TN\n"},
         CliCase{"ignore_case_negated_class", "grep -h -i 'x[~A]' t", {{"t", "xa\nxA\nxb\n"}}, "  xb\n"},
+        // The last letter folds like the others, in either case and in a class.
+        CliCase{"ignore_case_last_letter", "grep -h -i Z t", {{"t", "z\nZ\ny\n"}}, "  z\n  Z\n"},
+        CliCase{"ignore_case_last_letter_lower", "grep -h -i z t", {{"t", "z\nZ\ny\n"}},
+                "  z\n  Z\n"},
+        CliCase{"ignore_case_last_letter_in_a_class", "grep -h -i '[Z]' t", {{"t", "z\nZ\ny\n"}},
+                "  z\n  Z\n"},
         // `$` holds before the line feed and before a CR in front of it; the
         // line is written as read
         CliCase{"end_before_line_feed", "grep -h 'b$' t", {{"t", "ab\nba\nb"}}, "  ab\n  b"},
@@ -119,12 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"t", Join({"a", Repeat('x', 20000), "z\na", Repeat('y', 20000), "\n"})}},
                 "File t:\n1 lines match\n"},
         CliCase{"numbers_past_16_bits", "grep -n needle t", {{"t", ManyLines()}}, "File t:\n70000    needle\n"},
-        CliCase{"count_past_16_bits", "grep -c -h line t", {{"t", ManyLines()}}, "69999 lines match\n"}));
+        CliCase{"count_past_16_bits", "grep -c -h line t", {{"t", ManyLines()}}, "69999 lines match\n"}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, GrepTable,
     testing::Values(
         CliCase{"no_search_string", "grep", {}, "", {}, 1, "vesk: No search string specified\n"},
+        // An option that takes an argument, last on the line, misses it.
+        CliCase{"e_without_its_string", "grep a.c -e", {kA}, "", {}, 1,
+                "vesk: Option must be followed by option argument\n"},
         CliCase{"bad_pattern_touches_nothing",
                 "grep '[ab' a.c > out",
                 {kA, {"out", "kept\n"}},
@@ -174,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"output_to_a_directory", "grep main a.c > .", {kA}, "", {}, 1,
                 "vesk: Unable to open output file .: Is a directory\n"},
         CliCase{"full_output", "grep main a.c > /dev/full", {kA}, "", {}, 1,
-                "vesk: Can't write /dev/full: No space left on device\n"}));
+                "vesk: Can't write /dev/full: No space left on device\n"}),
+                         RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // lpr from the command line, printing to the PDF printer in the row's folder.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedErr = "vesk: Can't print nosuch\n",
                 .ini = kPdfFolder,
                 .expectedTree = std::vector<std::string>{"a.txt", "pdf/", "pdf/a.txt.pdf"},
-                .prints = true}));
+                .prints = true}),
+                         RowName());
 
 } // namespace

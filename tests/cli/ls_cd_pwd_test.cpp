@@ -1,5 +1,6 @@
 // ls, cd and pwd from the command line.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         Listing({.name = "ls_wildcards_ignore_case",
                  .line = "ls *.C [a-b]*",
                  .expectedOut = "Alpha.txt\nb.c\nb.c\n"}),
-        Listing({.name = "ls_missing_name_lists_nothing",
-                 .line = "ls nosuch Sub/nosuch",
-                 .expectedOut = ""}),
+        // A name that names nothing is reported; the others are listed.
+        Listing({.name = "ls_missing_name_is_reported",
+                 .line = "ls nosuch Sub/nosuch Sub *.zz",
+                 .expectedOut = "inner.txt\n",
+                 .expectedStatus = 1,
+                 .expectedErr = "vesk: Can't find nosuch\nvesk: Can't find Sub/nosuch\n"
+                                "vesk: Can't find *.zz\n"}),
         Listing({.name = "ls_into_a_pipe", .line = "ls Sub | cat", .expectedOut = "inner.txt\n"}),
         Listing({.name = "ls_output_that_cannot_be_opened",
                  .line = "ls > nodir/list",
@@ -139,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedErr = "vesk: Cannot change directory to q:\n"},
         CliCase{.name = "pwd_to_a_file",
                 .line = "pwd > here",
-                .expectedFiles = {{"here", "{work}\n"}}}));
+                .expectedFiles = {{"here", "{work}\n"}}}),
+                         RowName());
 
 } // namespace

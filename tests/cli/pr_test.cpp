@@ -1,5 +1,6 @@
 // pr from the command line: pages, headers, spacing, numbering, tabs.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
                 .expectedErr = "vesk: Cannot write f: it is also an input\n"},
         CliCase{.name = "pr_number_too_large", .line = "pr -l 99999999999999999999 f", .files = {{"f", "a\n"}},
                 .expectedStatus = 1, .expectedErr = "vesk: Number too large: 99999999999999999999\n"},
+        // A page too long or too wide to be made is refused (read through a
+        // reader that goes away: a page without end must not fill the disk).
+        CliCase{.name = "pr_page_length_beyond_a_page", .line = "pr -l 9223372036854775807 f",
+                .files = {{"f", "a\n"}}, .expectedStatus = 1,
+                .expectedErr = "vesk: Number too large: 9223372036854775807\n",
+                .stdoutReader = "head -c 100"},
+        CliCase{.name = "pr_indent_beyond_a_page", .line = "pr -o 9223372036854775807 f",
+                .files = {{"f", "a\n"}}, .expectedStatus = 1,
+                .expectedErr = "vesk: Number too large: 9223372036854775807\n",
+                .stdoutReader = "head -c 100"},
+        CliCase{.name = "pr_tab_width_beyond_a_page", .line = "pr -e 32768 f",
+                .files = {{"f", "a\tb\n"}}, .expectedStatus = 1,
+                .expectedErr = "vesk: Number too large: 32768\n",
+                .stdoutReader = "head -c 100"},
+        CliCase{.name = "pr_largest_page_values", .line = "pr -t -l 32767 -e 32767 -o 32767 f",
+                .files = {{"f", "a\n"}}, .expectedOut = std::string(32767, ' ') + "a\n"},
         CliCase{.name = "pr_to_a_full_disk", .line = "pr f", .files = {kThree}, .expectedStatus = 1,
                 .expectedErr = "vesk: Can't write standard output: No space left on device\n",
-                .stdoutTo = "/dev/full"}));
+                .stdoutTo = "/dev/full"}),
+                         RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // rm, touch, df and du from the command line, on trees of files.
 #include "cli/file_tree_runner.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,17 @@ namespace {
 
 std::string Bytes(std::size_t count) {
     return std::string(count, 'x');
+}
+
+// rm -r refuses a name that ends in "." or ".." after a directory part, and
+// everything stays.
+TreeCase DotAfterADirectory(const std::string& name, const std::string& spelling) {
+    return {.name = name,
+            .line = "rm -r " + spelling,
+            .fixture = {"work/link->../outside", "work/sub/f=1", "outside/keep=k",
+                        "outside/sub/k2=2"},
+            .expectedErr = "vesk: Can't remove " + spelling + ": it ends in \".\" or \"..\"\n",
+            .expectedStatus = 1};
 }
 
 class RmTable : public testing::TestWithParam<TreeCase> {};
@@ -114,6 +126,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "vesk: Can't remove nosuch\n",
                  1},
+        TreeCase{"a_wildcard_without_match_ends_the_run",
+                 "rm -r a nomatch* b",
+                 {"work/a=1", "work/b=2"},
+                 {"work/", "work/b=2"},
+                 "",
+                 "vesk: Can't remove nomatch*\n",
+                 1},
+        // A dot after a directory part reaches a directory through another
+        // name: through a link, the tree it points to; through "..", the
+        // directory holding the current one.
+        DotAfterADirectory("link_dot", "link/."),
+        DotAfterADirectory("link_backslash_dot", "link\\."),
+        DotAfterADirectory("link_dot_slash", "link/./"),
+        DotAfterADirectory("link_dot_dot", "link/.."),
+        DotAfterADirectory("sub_dot_dot", "sub/.."),
         TreeCase{"an_unknown_option_removes_nothing",
                  "rm -f a",
                  {"work/a=1"},
@@ -121,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "vesk: Invalid option for this command\n",
                  1}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 class TouchTable : public testing::TestWithParam<TreeCase> {};
 TEST_P(TouchTable, Runs) {
@@ -133,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TreeCase{
             "never_creates", "touch new.txt", {}, {"work/"}, "", "vesk: Can't touch new.txt\n", 1},
+        TreeCase{"a_wildcard_without_match_is_reported",
+                 "touch nomatch* a",
+                 {"work/a=1"},
+                 {"work/", "work/a=1"},
+                 "",
+                 "vesk: Can't touch nomatch*\n",
+                 1},
         TreeCase{.name = "a_directory_and_a_read_only_file_are_reported",
                  .line = "touch sub ro a",
                  .fixture = {"work/sub/", "work/ro=1", "work/a=2"},
@@ -147,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "vesk: Can't read nosuch\n",
                  1}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 class SpaceTable : public testing::TestWithParam<TreeCase> {};
 TEST_P(SpaceTable, Runs) {
@@ -202,6 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                  .expectedErr = "vesk: Invalid option for this command\n",
                  .expectedStatus = 1,
                  .sandboxed = false}),
-    [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // sort -o onto one of its own inputs: the input keeps every byte until the
 // sorted text is whole, whatever stops the writing.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,6 @@ const CliCase kCases[] = {
      .expectedTree = {{"s"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, SortOntoInput, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, SortOntoInput, testing::ValuesIn(kCases), RowName());
 
 } // namespace

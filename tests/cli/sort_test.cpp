@@ -1,6 +1,7 @@
 // sort from the command line: options, keys, check and unique modes, -o onto
 // its own input, and a sort that spills to its work files.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -186,9 +187,6 @@ const CliCase kSortCases[] = {
      .ini = kSmallBlock},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cli, SortTable, testing::ValuesIn(kSortCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, SortTable, testing::ValuesIn(kSortCases), RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // tail, od and cmp from the command line.
 #include "cli/cli_harness.h"
 
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <cstdlib>
@@ -59,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"no_line_end_two_lines", "tail -2 nolf", {kNoLineEnd}, "B\nC"},
         CliCase{"no_line_end_from_the_start", "tail +2 nolf", {kNoLineEnd}, "C"},
         CliCase{"last_characters", "tail -5c h", {kHundred}, "\n100\n"},
+        // A count beyond the file's size shows the whole file.
+        CliCase{"more_characters_than_the_file", "tail -100c nolf", {kNoLineEnd}, "A\nB\nC"},
+        CliCase{"more_blocks_than_the_file", "tail -5b nolf", {kNoLineEnd}, "A\nB\nC"},
+        CliCase{"more_characters_than_a_pipe", "cat nolf | tail -100c", {kNoLineEnd}, "A\nB\nC"},
+        // The kernel's own files claim a size of 0: they are read to their end.
+        CliCase{.name = "last_lines_of_a_kernel_file",
+                .line = "tail -2 /proc/self/status",
+                .expectedOutPattern = "voluntary_ctxt_switches:\t[0-9]+\n"
+                                      "nonvoluntary_ctxt_switches:\t[0-9]+\n"},
+        CliCase{.name = "last_characters_of_a_kernel_file",
+                .line = "tail -10c /proc/cpuinfo",
+                .expectedOutPattern = "[^]{9}\n"},
         CliCase{"characters_from_the_start", "tail +285c h", {kHundred}, "99\n100\n"},
         CliCase{"dash_c_takes_no_count",
                 "tail -c 5 h",
@@ -114,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kHundred},
                 1,
                 "vesk: Cannot write h: it is also an input\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 // The split-format lines of bytes 0x00..0xff, sixteen a line.
 std::string SplitDumpOfAllBytes() {
@@ -202,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 1,
                 "vesk: Can't read sub\n"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 const File kText{"a", "one\ntwo\nthree\n"};
 const File kOtherText{"b", "one\ntwo\nthrXe\n"};
@@ -330,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kText, kOtherText},
                 "",
                 {{"verdict", "a b differ: char 4, line 3\n"}}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";

@@ -1,5 +1,6 @@
 // The text utilities at the edges of what the host can hold.
 #include "cli/cli_harness.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,42 @@ CliCase TooLong(std::string name, std::string line, std::string out) {
                    .memoryLimitMiB = kMemoryMiB};
 }
 
+// The same line through a utility that needs no whole line: the bytes it
+// writes are counted, not kept.
+CliCase PassedThrough(std::string name, std::string line, std::string count) {
+    return CliCase{.name = std::move(name),
+                   .line = std::move(line),
+                   .files = {{"huge", ""}, {"small", "ok\n"}},
+                   .expectedOut = std::move(count),
+                   .stdoutReader = "wc -c",
+                   .sizes = {kHugeLine},
+                   .memoryLimitMiB = kMemoryMiB};
+}
+
 class LineTooLongTable : public testing::TestWithParam<CliCase> {};
 
 TEST_P(LineTooLongTable, Runs) {
     RunCliCase(GetParam());
 }
 
-// A line longer than the memory is reported and fails the stage; no part of
-// it is written as if it were a line, and the next file is still read.
+// A line that a utility must hold whole and that is longer than the memory
+// is reported and fails the stage; no part of it is written as if it were a
+// line, and the next file is still read. head, tail and cut pass such a line
+// through in pieces.
 INSTANTIATE_TEST_SUITE_P(
     Cli, LineTooLongTable,
-    testing::Values(TooLong("head_goes_on_with_the_next_file", "head -1 huge small", "ok\n"),
-                    TooLong("grep_goes_on_with_the_next_file", "grep -c o huge small",
+    testing::Values(TooLong("grep_goes_on_with_the_next_file", "grep -c o huge small",
                             "File small:\n1 lines match\n"),
-                    TooLong("cut", "cut -c 1 huge", ""),
-                    TooLong("tail_from_the_start", "tail +1 huge", ""),
                     TooLong("pr", "pr -t huge", ""),
+                    PassedThrough("head", "head -1 huge small", "1073741827\n"),
+                    PassedThrough("cut", "cut -c 1 huge small", "4\n"),
+                    PassedThrough("tail_from_the_start", "tail +1 huge small", "0\n"),
+                    // A line without end passes until its reader has had enough.
+                    CliCase{.name = "head_of_a_line_without_end",
+                            .line = "head -1 /dev/zero",
+                            .expectedOut = "10000000\n",
+                            .stdoutReader = "head -c 10000000 | wc -c",
+                            .memoryLimitMiB = kMemoryMiB},
                     // A utility that reads blocks needs no whole line.
                     CliCase{.name = "wc_reads_blocks",
                             .line = "wc -c huge",
@@ -47,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedOut = "1073741824\thuge\n",
                             .sizes = {kHugeLine},
                             .memoryLimitMiB = kMemoryMiB}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class PrintCutShortTable : public testing::TestWithParam<CliCase> {};
 
@@ -82,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CliCase{.name = "lpr_pdf_ended_by_a_signal",
                             .line = "lpr -P PDF many",
                             .files = {{"many", ManyLines() + ManyLines() + ManyLines()}},
-                            .expectedStatus = 130,
+                            .expectedStatus = 128 + 15,
                             .ini = "[Printer PDF]\nFolder={tmpdir}\n",
-                            .signal = 2,
+                            .environment = SignalOnCreating(".vesk-print-"),
                             .prints = true}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class UnreadableInputTable : public testing::TestWithParam<CliCase> {};
 
@@ -126,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .expectedStatus = 1,
                             .expectedErr = "vesk: Can't read sub\n",
                             .dirs = {"sub"}}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 class FollowNothingTable : public testing::TestWithParam<CliCase> {};
 
@@ -146,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CliCase{.name = "tail_follow_wildcard_without_match",
                             .line = "tail -f *.log",
                             .files = {{"a.txt", "a\n"}},
+                            .expectedStatus = 1,
+                            .expectedErr = "vesk: Can't read *.log\n",
                             .stdoutReader = "head -c 1"}),
-    [](const testing::TestParamInfo<CliCase>& info) { return info.param.name; });
+    RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "command/arg_scanner.h"
 #include "command/dir_lister.h"
 #include "platform/host/profile.h"
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ struct TokenCase {
 
 // Cases show as their texts in test listings.
 void PrintTo(const TokenCase& c, std::ostream* out) {
-    *out << '[' << c.text << (c.keepQuotes ? "] keeping quotes" : "]");
+    *out << testing::PrintToString(std::string(c.text)) << (c.keepQuotes ? " keeping quotes" : "");
 }
 
 class ScannerTokens : public testing::TestWithParam<TokenCase> {};
@@ -76,12 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"x   a    b   ", false, {"a", "b"}},
         TokenCase{"x \"\" y", false, {"", "y"}}, // an empty quoted argument stays one
         TokenCase{"x '' y", true, {"''", "y"}}, TokenCase{"x", false, {}},
-        TokenCase{"", false, {}}));
+        TokenCase{"", false, {}}),
+                         RowName());
 
 TEST(ScannerTokens, LongTokenIsNotCut) {
     std::string longWord(300, 'w');
     ArgScanner scanner("x " + longWord + " y");
     EXPECT_EQ(Arguments(scanner), (Strings{longWord, "y"}));
+}
+
+// A run of quotes is read in one pass: each pair is an empty argument, and a
+// line of a million quotes is no harder than a line of a million letters.
+TEST(ScannerTokens, AdjacentQuotesAreEmptyArgumentsReadInOnePass) {
+    ArgScanner scanner("x " + std::string(1000000, '\'') + " y");
+    std::size_t empty = 0;
+    const char* argument = nullptr;
+    while ((argument = scanner.NextArgument()) != nullptr && argument[0] == '\0')
+        ++empty;
+    EXPECT_EQ(empty, 500000u);
+    EXPECT_STREQ(argument, "y");
 }
 
 TEST(ScannerTokens, RestartGivesTheCommandWordWithoutQuoteHandling) {
@@ -169,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"tail + 8 f", "cSx+ ", "+", {"+ 8"}, {"f"}},
         OptionCase{"tail -c +5x f", "cSx+ ", "+", {"c", "+ 5x"}, {"f"}},
         OptionCase{"tail +S f", "cSx", "+", {"S"}, {"f"}}, // "+" is no letter: it only leads
-        OptionCase{"tail + f", "cSx", "+", {}, {"f"}}));
+        OptionCase{"tail + f", "cSx", "+", {}, {"f"}}),
+                         RowName());
 
 TEST(ScannerOptions, WithOptionCheckingOffEveryCharacterIsALetterAndNoneTakesAnArgument) {
     ArgScanner scanner("x -n5 a", "n ");
@@ -258,7 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidateCase{"cat > -x", nullptr, 6, 5, 8}, ValidateCase{"cmp -x a b", "-ls", 2, 5, 7},
         ValidateCase{"cmp  -lx a b", "-ls", 2, 7, 9}, ValidateCase{"cmp -l a b", "-ls", 0, 0, 0},
         ValidateCase{"head -n -5", "-n ", 3, 5, 10}, ValidateCase{"head -n < a", "-n ", 3, 5, 10},
-        ValidateCase{"head -n", "-n ", 0, 0, 0}, ValidateCase{"", nullptr, 0, 0, 0}));
+        // the end of the text is no argument either
+        ValidateCase{"sort a -o", "-o ", 3, 7, 9},
+        ValidateCase{"head -n", "-n ", 3, 5, 7}, ValidateCase{"", nullptr, 0, 0, 0}),
+                         RowName());
 
 TEST(ScannerValidate, MessagesNameEachCode) {
     const char* messages[] = {"Invalid command",
@@ -304,9 +322,15 @@ class FileNameExpansion : public testing::Test {
         WriteFile(m_dir.file("sub/y.h"), "y");
     }
 
+    // The names given, a wildcard that matched nothing marked with "!".
     Strings Expand(const std::string& text, unsigned mask = 0x21) {
         FileArgScanner scanner(text, "", mask);
-        return FileNames(scanner);
+        Strings names;
+        while (const char* name = scanner.NextFileName()) {
+            std::string shown = scanner.NamesNothing() ? "!" : "";
+            names.push_back(shown.append(name));
+        }
+        return names;
     }
 
     TempDir m_dir;
@@ -335,8 +359,11 @@ TEST_F(FileNameExpansion, QuotedOrPlainArgumentsComeBackUnchanged) {
     EXPECT_EQ(Expand("x '*.c' nofile.txt"), (Strings{"*.c", "nofile.txt"}));
 }
 
-TEST_F(FileNameExpansion, NoMatchGivesNothingAndMovesOn) {
-    EXPECT_EQ(Expand("x nosuch*.x b"), (Strings{"b"}));
+// A wildcard that matched nothing keeps its place: the names after it keep
+// theirs (the last one stays the last).
+TEST_F(FileNameExpansion, NoMatchGivesItsOwnTextOnceAndMovesOn) {
+    EXPECT_EQ(Expand("x nosuch*.x b"), (Strings{"!nosuch*.x", "b"}));
+    EXPECT_EQ(Expand("x *.c nosuch* *.h README"), (Strings{"Main.C", "!nosuch*", "!*.h", "README"}));
 }
 
 TEST_F(FileNameExpansion, DirectoryPartIsSearchedAndKeptAsTyped) {
@@ -360,20 +387,20 @@ TEST_F(FileNameExpansion, LeadingSeparatorListsTheRoot) {
     EXPECT_NE(std::find(names.begin(), names.end(), "/tmp"), names.end());
 }
 
-TEST_F(FileNameExpansion, MissingDirectoryPartGivesNothing) {
+TEST_F(FileNameExpansion, MissingDirectoryPartMatchesNothing) {
     // The pattern must not be matched in the current directory instead.
-    EXPECT_EQ(Expand("x nosuch/*.c last"), (Strings{"last"}));
+    EXPECT_EQ(Expand("x nosuch/*.c last"), (Strings{"!nosuch/*.c", "last"}));
 }
 
 TEST_F(FileNameExpansion, DrivePrefixWithoutSeparatorIsPartOfThePattern) {
-    EXPECT_EQ(Expand("x c:*.c"), Strings{});
+    EXPECT_EQ(Expand("x c:*.c"), Strings{"!c:*.c"});
 }
 
 TEST_F(FileNameExpansion, DriveFromTheTable) {
     ASSERT_TRUE(WritePrivateProfileString("Drives", "Q", m_dir.file("sub").c_str(), "vesk.ini"));
     EXPECT_EQ(Expand("x q:\\*.c Q:/*.h"), (Strings{"q:\\x.c", "Q:/y.h"}));
     WritePrivateProfileString("Drives", nullptr, nullptr, "vesk.ini");
-    EXPECT_EQ(Expand("x q:\\*.c"), Strings{});
+    EXPECT_EQ(Expand("x q:\\*.c"), Strings{"!q:\\*.c"});
 }
 
 TEST_F(FileNameExpansion, OptionsAndRedirectionNamesAreNotExpanded) {

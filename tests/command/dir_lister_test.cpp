@@ -1,6 +1,7 @@
 #include "command/dir_lister.h"
 #include "platform/host/dos_clock.h"
 #include "platform/host/dos_files.h"
+#include "support/row_names.h"
 #include "support/test_env.h"
 
 #include <algorithm>
@@ -32,20 +33,20 @@ template <typename Lister, typename Next> Strings Drain(Lister& lister, Next nex
 
 struct MatchCase {
     const char* pattern;
-    const char* name;
+    const char* fileName;
     bool matches;
 };
 
 void PrintTo(const MatchCase& c, std::ostream* out) {
-    *out << "pattern [" << c.pattern << "] name [" << c.name << ']';
+    *out << "pattern [" << c.pattern << "] name [" << c.fileName << ']';
 }
 
 class Matching : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(Matching, FollowsTheWildcardRules) {
     const MatchCase& c = GetParam();
-    EXPECT_EQ(PatternLister::MatchName(c.name, c.pattern), c.matches)
-        << "pattern " << c.pattern << " name " << c.name;
+    EXPECT_EQ(PatternLister::MatchName(c.fileName, c.pattern), c.matches)
+        << "pattern " << c.pattern << " name " << c.fileName;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Case folds at the last letter too, and only letters fold.
                     MatchCase{"z*", "Zebra", true}, MatchCase{"*Z", "quiz", true},
                     MatchCase{"[x-z]", "Z", true}, MatchCase{"[X-Z]", "z", true},
-                    MatchCase{"[", "{", false}, MatchCase{"*{", "Z[", false}));
+                    MatchCase{"[", "{", false}, MatchCase{"*{", "Z[", false}),
+                         RowName());
 
 TEST(Matching, ElementRules) {
     EXPECT_TRUE(PatternLister::MatchElement('q', "?", 0));

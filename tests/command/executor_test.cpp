@@ -9,8 +9,9 @@
 #include "platform/core/clipboard.h"
 #include "platform/core/gdi.h"
 #include "platform/core/system.h"
-#include "support/layer_testing.h"
 #include "platform/core/window.h"
+#include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "support/test_env.h"
 
 #include <cstdio>
@@ -147,7 +148,7 @@ class ExecutorTest : public testing::Test {
         SetMainOutputWindow(nullptr);
         m_output.reset();
         DestroyWindow(m_main);
-        SetMessageBoxHook(nullptr);
+        FailOnUnexpectedMessageBoxes();
         unsetenv("TMPDIR");
     }
 

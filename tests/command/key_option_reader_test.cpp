@@ -2,6 +2,7 @@
 // sort, uniq and tail, and the option test that makes the scanner pass over
 // key positions.
 #include "command/key_option_reader.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -81,13 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Quoted signs still start options; operators and their names are none.
         KeyOptionCase{"sort '+1' \"-r\" a", kSortLetters, {"+1", "r"}, {"a"}},
         KeyOptionCase{"sort < in -r > out", kSortLetters, {"r"}, {}},
-        KeyOptionCase{"sort", kSortLetters, {}, {}}));
+        KeyOptionCase{"sort", kSortLetters, {}, {}}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Uniq, KeyOptions,
     testing::Values(KeyOptionCase{"uniq -cd in", kUniqLetters, {"c", "d"}, {"in"}},
                     KeyOptionCase{"uniq -1 +1 in out", kUniqLetters, {"-1", "+1"}, {"in", "out"}},
-                    KeyOptionCase{"uniq -2c in", kUniqLetters, {"-2", "c"}, {"in"}}));
+                    KeyOptionCase{"uniq -2c in", kUniqLetters, {"-2", "c"}, {"in"}}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Tail, KeyOptions,
@@ -97,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyOptionCase{"tail -5c f", kTailLetters, {"-5", "c"}, {"f"}},
                     KeyOptionCase{"tail +3 f", kTailLetters, {"+3"}, {"f"}},
                     KeyOptionCase{"tail -x -f f", kTailLetters, {"f"}, {"f"}},
-                    KeyOptionCase{"tail -20x f", kTailLetters, {"-20", "x"}, {"f"}}));
+                    KeyOptionCase{"tail -20x f", kTailLetters, {"-20", "x"}, {"f"}}),
+                         RowName());
 
 TEST(KeyOptionReaderTest, StartsAtTheBeginningAfterTheRedirectionNames) {
     ArgScanner scanner("sort -r < in +1 > out", kSortLetters);

@@ -4,13 +4,15 @@
 #include "output/progress_dialog.h"
 #include "platform/core/dialog.h"
 #include "platform/core/gdi.h"
-#include "platform/host/profile.h"
 #include "platform/core/system.h"
-#include "support/layer_testing.h"
 #include "platform/core/window.h"
+#include "platform/host/profile.h"
+#include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "support/test_env.h"
 
 #include <filesystem>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,13 @@ TEST_F(ProgressTest, APollPutsTheCurrentDirectoryBack) {
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path()));
 }
 
+// A fault that raises a box no test expected is reported at once with the
+// box's text, instead of leaving the test waiting for a click.
+TEST(Messages, AnUnexpectedBoxFailsTheTestWithItsText) {
+    EXPECT_NONFATAL_FAILURE(ShowError(nullptr, "Can't touch %s", "a.txt"),
+                            "unexpected message box \"Error\": Can't touch a.txt");
+}
+
 TEST(Messages, BoxesGoToTheSinkWhenOneIsSet) {
     MessageBoxCall box;
     SetMessageBoxHook([&](const MessageBoxCall& call) {
@@ -170,7 +179,7 @@ TEST(Messages, BoxesGoToTheSinkWhenOneIsSet) {
     EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0)); // the fatal error ended the loop
     SetMessageSink(nullptr);
     EnableMessages(true);
-    SetMessageBoxHook(nullptr);
+    FailOnUnexpectedMessageBoxes();
 }
 
 } // namespace

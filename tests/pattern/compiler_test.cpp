@@ -1,5 +1,6 @@
 #include "pattern/pattern_compiler.h"
 #include "pattern/pattern_program.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"({a}!{b})", {CH, 10, G0, 1, 'a', G1, 1, JP, 15, G0, 2, 'b', G1, 2, OK}},
         // `)` and `!` are ordinary inside a group, `}` inside an alternative
         WordsCase{"{a!b)}", {G0, 1, 'a', '!', 'b', ')', G1, 1, OK}},
-        WordsCase{"(}!a)", {CH, 6, '}', JP, 7, 'a', OK}}));
+        WordsCase{"(}!a)", {CH, 6, '}', JP, 7, 'a', OK}}),
+    RowName());
 
 TEST(CompiledClass, StoresTheBitmapTwoBytesAWordLowByteFirst) {
     auto program = Compile("[\\x00\\x09\\x12\\xff]");
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   for (int c = 'a'; c <= 'y'; ++c)
                                       set.erase(c);
                                   return set;
-                              }()}));
+                              }()}),
+    RowName());
 
 class SyntaxError : public testing::TestWithParam<std::string> {};
 
@@ -160,7 +163,8 @@ TEST_P(SyntaxError, IsReportedAndLeavesTheProgram) {
 INSTANTIATE_TEST_SUITE_P(Patterns, SyntaxError,
                          testing::Values("*x", "+", "@a", "#", "(*x)", "{#}", "{+a}", "(a!*b)",
                                          "a{*}", "[abc", "[", "[a-", "[a\\]", "[\\", "{a", "{a(b}",
-                                         "(a", "(a!b", "(a{b)", "(", "{"));
+                                         "(a", "(a!b", "(a{b)", "(", "{"),
+                         RowName());
 
 TEST(PatternLimits, NestingTooDeepIsRefusedNotOverflowed) {
     std::unique_ptr<PatternProgram> program;
@@ -219,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Escapes, Escape,
                                          EscapeCase{"\\x41b", 'A', 4}, EscapeCase{"\\xa0", 0xa0, 4},
                                          EscapeCase{"\\x4", 'x', 2}, EscapeCase{"\\x", 'x', 2},
                                          EscapeCase{"\\xg1", 'x', 2}, EscapeCase{"\\\\", '\\', 2},
-                                         EscapeCase{"\\", '\\', 1}, EscapeCase{"\\\x80", 0x80, 2}));
+                                         EscapeCase{"\\", '\\', 1}, EscapeCase{"\\\x80", 0x80, 2}),
+                         RowName());
 
 TEST(ParseClass, StopsOnTheClosingBracketOrTheEnd) {
     ClassBitmap bitmap{};

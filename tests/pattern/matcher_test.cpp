@@ -1,9 +1,12 @@
 #include "pattern/pattern_compiler.h"
 #include "pattern/pattern_matcher.h"
+#include "pattern/state_walk.h"
 #include "reference_matcher.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -76,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Matches("b$", "ab\n", 1, 1), Matches("b$", "ab\r\n", 1, 1),
                     Matches("$", "abc\n", 3, 0), Matches("\\r$", "a\r\r\n", 1, 1),
                     Fails("b$", "ab\r"), Fails("b$", "ab\nc"), Fails("b$", "ab\n\n"),
-                    Fails("b$", "ab\r\r\n")));
+                    Fails("b$", "ab\r\r\n")),
+                         RowName());
 
 // Under folded case the program meets text in lower case, as grep -i gives it.
 struct FoldCase {
@@ -109,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"\\x41b", "ab", true}, FoldCase{"[\\x41]", "a", true},
                     FoldCase{"\\T", "t", true}, FoldCase{"\\T", "\t", false},
                     FoldCase{"\\N", "n", true}, FoldCase{"\\N", "\n", false},
-                    FoldCase{"[\\x5b]", "[", true}));
+                    FoldCase{"[\\x5b]", "[", true}),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                          testing::Values(Matches("a@", "aaa", 0, 3), Matches("a#", "aaa", 0, 3),
@@ -120,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Preferences, Scan,
                                          Matches("(a!ab)", "ab", 0, 1),
                                          Matches("(ab!a)", "ab", 0, 2), Matches("(!a)", "a", 0, 0),
                                          Matches("(a!)", "ba", 1, 1), Matches("()", "a", 0, 0),
-                                         Matches("x(a!b)@y", "xabbay", 0, 6)));
+                                         Matches("x(a!b)@y", "xabbay", 0, 6)),
+                         RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, Scan,
@@ -137,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the same with texts long enough for failed states to be
         // remembered
         Matches("({a#}#b!?)", std::string(16, 'a'), 0, 1, {{16, 0}}),
-        Matches("(?@{?*}b!?)", std::string(40, 'a'), 0, 1, {{0, 40}})));
+        Matches("(?@{?*}b!?)", std::string(40, 'a'), 0, 1, {{0, 40}})),
+                         RowName());
 
 // Repetitions whose operand can match nothing must still end.
 INSTANTIATE_TEST_SUITE_P(EmptyIterations, Scan,
@@ -146,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(EmptyIterations, Scan,
                                          Matches("{a@}*b", "aab", 0, 3),
                                          Matches("{a@}@b", "aab", 0, 3), Fails("{a@}@x", "aab"),
                                          Matches("(a@!b)*c", "abac", 0, 4), Fails("($)*x", "ab"),
-                                         Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")));
+                                         Matches("{^@}*a", "ba", 1, 1), Fails("{(!)@}+x", "aa")),
+                         RowName());
 
 // Patterns whose paths multiply with the text must still finish.
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Fails("?@?@?@?@?@x", std::string(512, 'a')),
                     Fails("(!)(!)(!)(!)(!)(!)x", std::string(512, 'a')),
                     Fails("{(a!ab)*}*c", std::string(300, 'a') + std::string(300, 'b')),
-                    Matches("{a+}@{a*}#c", std::string(200, 'a') + "c", 0, 201)));
+                    Matches("{a+}@{a*}#c", std::string(200, 'a') + "c", 0, 201)),
+                         RowName());
+
+// Repetitions of repetitions of something that may match nothing multiply
+// their paths without consuming a character: the search still ends, in time
+// bounded by the pattern's length times the text's.
+std::string NestedEmptyLoops(std::size_t depth) {
+    return "^M@" + std::string(depth, '#');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathsThatConsumeNothing, Scan,
+    testing::Values(Matches(NestedEmptyLoops(40), "x", 0, 0),
+                    Fails(NestedEmptyLoops(40) + "$", "x"),
+                    Matches(NestedEmptyLoops(40).substr(1) + "$", std::string(100, 'x'), 100, 0)),
+    RowName());
 
 TEST(MatchAt, IsAnchoredAtItsStart) {
     auto program = Compile("b");
@@ -283,6 +306,78 @@ TEST_P(AgreesWithTheRules, OnRandomPatterns) {
     EXPECT_GT(compared, config.cases / 5); // the comparison is not vacuous
 }
 
+// Whether the program's success instruction can be reached from an
+// instruction at a position: every way through every choice, nothing
+// remembered but the states already tried (what a pattern means, without the
+// guards by which the rules end paths that come back to themselves).
+bool Reaches(const PatternProgram& program, const std::string& text, std::size_t pc,
+             std::size_t pos, std::vector<std::vector<bool>>& tried) {
+    if (tried[pos][pc])
+        return false;
+    tried[pos][pc] = true;
+    const PatternWord word = program.Word(pc);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const bool more = pos < text.size();
+    switch (word) {
+    case OP_SUCCEED:
+        return true;
+    case OP_GROUP_START:
+    case OP_GROUP_END:
+        return Reaches(program, text, pc + 2, pos, tried);
+    case OP_CHOICE:
+        return Reaches(program, text, pc + 2, pos, tried) ||
+               Reaches(program, text, program.Word(pc + 1), pos, tried);
+    case OP_JUMP:
+        return Reaches(program, text, program.Word(pc + 1), pos, tried);
+    case OP_LINE_START:
+        return pos == 0 && Reaches(program, text, pc + 1, pos, tried);
+    case OP_LINE_END:
+        return AtLineEnd(bytes, pos, text.size()) && Reaches(program, text, pc + 1, pos, tried);
+    case OP_ANY:
+        return more && bytes[pos] != 0 && Reaches(program, text, pc + 1, pos + 1, tried);
+    case OP_CLASS:
+        return more && ClassContains(program.Words() + pc + 1, bytes[pos]) &&
+               Reaches(program, text, pc + InstructionLength(OP_CLASS), pos + 1, tried);
+    default:
+        return more && bytes[pos] == word && Reaches(program, text, pc + 1, pos + 1, tried);
+    }
+}
+
+// The walk over the states that finishes a search the backtracking gave up
+// finds a match where the pattern has one, from the leftmost start that has.
+TEST_P(AgreesWithTheRules, AWalkOverTheStatesFindsTheLeftmostReachableMatch) {
+    const RandomCases& config = GetParam();
+    std::mt19937 random(config.seed);
+    StateWalk walk;
+    for (int i = 0; i < config.cases; ++i) {
+        const std::string pattern =
+            RandomText(random, config.patternAlphabet, 0, config.patternLength);
+        std::unique_ptr<PatternProgram> program;
+        if (CompilePattern(program, pattern.c_str()) != PAT_OK)
+            continue;
+        const std::string text =
+            RandomText(random, config.textAlphabet, config.textMin, config.textMax);
+        const std::size_t first =
+            std::uniform_int_distribution<std::size_t>(0, text.size() / 2)(random);
+        std::optional<std::size_t> leftmost;
+        std::vector<std::vector<bool>> tried(text.size() + 1,
+                                             std::vector<bool>(program->Count() + 1));
+        for (std::size_t at = first; at <= text.size() && !leftmost; ++at)
+            if (Reaches(*program, text, 1, at, tried))
+                leftmost = at;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        MatchSpan match;
+        const PatternStatus status =
+            walk.Find(*program, bytes, first, text.size(), text.size(), match);
+        const std::string shown = '"' + pattern + "\" on \"" + text + "\" from " + std::to_string(first);
+        ASSERT_EQ(status, leftmost ? PAT_MATCH : PAT_NO_MATCH) << shown;
+        if (leftmost) {
+            ASSERT_EQ(match.start, *leftmost) << shown;
+            ASSERT_LE(match.start + static_cast<std::size_t>(match.length), text.size()) << shown;
+        }
+    }
+}
+
 // A program made for any match, where `@` and `#` take the fewest repetitions
 // first, finds a match in exactly the texts where the pattern has one.
 TEST_P(AgreesWithTheRules, AnyMatchProgramsMatchTheSameTexts) {
@@ -319,6 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                     20000},
         // repetitions and groups on texts long enough for the matcher to
         // remember failed states
-        RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}));
+        RandomCases{"long", 7, 4000, "ab?{}{}@#*+(!)", 10, "aaaab", 60, 160, 400000}),
+                         RowName());
 
 } // namespace

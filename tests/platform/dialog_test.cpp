@@ -1,12 +1,13 @@
 // Dialogs and the standard controls, driven through the layer: a sample dialog
 // from a resource script with every kind of control.
-#include "platform/core/menu.h"
 #include "platform/core/controls.h"
 #include "platform/core/dialog.h"
+#include "platform/core/menu.h"
 #include "platform/core/resources.h"
 #include "platform/core/system.h"
-#include "support/layer_testing.h"
 #include "platform/core/window.h"
+#include "support/layer_testing.h"
+#include "support/message_boxes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -600,10 +601,11 @@ TEST(ModalDialog, MessageBoxHookRecordsTheTextsAndAnswers) {
     EXPECT_EQ(seen.text, "Disk full");
     EXPECT_EQ(seen.caption, "Error");
     EXPECT_EQ(seen.type, MB_ICONSTOP);
-    SetMessageBoxHook(nullptr);
+    FailOnUnexpectedMessageBoxes();
 }
 
 TEST(ModalDialog, ARealMessageBoxTakesEnter) {
+    SetMessageBoxHook(nullptr); // this box is shown and answered from the keyboard
     OnNextDialog([](HWND box) {
         char caption[32];
         GetWindowText(box, caption, sizeof caption);

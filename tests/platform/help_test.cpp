@@ -1,6 +1,7 @@
 // The help viewer: topics by context number, the index, and closing.
 #include "platform/core/help.h"
 #include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(Help, AMissingFileIsReported) {
     EXPECT_FALSE(WinHelp(nullptr, "/nonexistent/vesk.hlp", HELP_INDEX, 0));
     EXPECT_NE(seen.text.find("/nonexistent/vesk.hlp"), std::string::npos);
     EXPECT_EQ(TestHelpShown(), "");
-    SetMessageBoxHook(nullptr);
+    FailOnUnexpectedMessageBoxes();
 }
 
 } // namespace

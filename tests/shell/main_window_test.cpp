@@ -13,6 +13,7 @@
 #include "platform/core/window.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
+#include "support/message_boxes.h"
 #include "support/test_env.h"
 #include "utilities/utility_rows.h"
 
@@ -81,7 +82,7 @@ class CommandBarTest : public BothDrivers {
         if (MainWindow() != nullptr)
             SendMessage(MainWindow(), WM_CLOSE, 0, 0);
         Pump();
-        SetMessageBoxHook(nullptr);
+        FailOnUnexpectedMessageBoxes();
     }
 
     HWND Open(WindowStyle style = WindowStyle::Standard) {

@@ -350,21 +350,18 @@ TEST_F(SortEngineRecordsTest, DestroyingTheEngineEarlyRemovesTheWorkFiles) {
     EXPECT_TRUE(TmpIsEmpty());
 }
 
-TEST_F(SortEngineRecordsTest, NoPlaceForWorkFilesFailsTheSort) {
+// A $TMPDIR that names no directory leaves the work files where the pipes
+// go: in /tmp.
+TEST_F(SortEngineRecordsTest, AMissingTemporaryFolderSortsInTmp) {
     setenv("TMPDIR", (m_tmp.path() / "missing").c_str(), 1);
     SortEngine engine(1024);
-    bool accepted = true;
-    for (int i = 0; i < 200 && accepted; ++i)
-        accepted = engine.AddRecord("a record of some length\n");
-    EXPECT_FALSE(accepted);
-    EXPECT_TRUE(engine.Failed());
-    EXPECT_FALSE(engine.AddRecord("more\n"));
-    EXPECT_FALSE(engine.AddRecord());
-    EXPECT_FALSE(engine.NextRecord().has_value());
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(engine.AddRecord("a record of some length\n"));
+    ASSERT_TRUE(engine.AddRecord());
+    EXPECT_EQ(TakeAll(engine).size(), 200u);
+    EXPECT_FALSE(engine.Failed());
 }
 
-// A full disk, played by a file size limit in a child process: the write error
-// fails the sort instead of losing records quietly, and the work files go.
 TEST_F(SortEngineRecordsTest, AWorkFileWriteErrorFailsTheSort) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto sortUnderLimit = [this] {

@@ -1,6 +1,7 @@
 // The substring finder at every place a string can stand in texts of every
 // length around the sizes it compares at once, against a plain search.
 #include "textio/byte_search.h"
+#include "support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,11 @@ struct NeedleCase {
     bool ignoreCase;
     std::string placed; // what is put into the text (the needle in another case)
 };
+
+void PrintTo(const NeedleCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.needle) << " as " << testing::PrintToString(c.placed)
+         << (c.ignoreCase ? " ignoring case" : "");
+}
 
 class EveryPlace : public testing::TestWithParam<NeedleCase> {};
 
@@ -62,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NeedleCase{"MaIn", true, "mAiN"}, NeedleCase{"z", true, "Z"},
                     // `@` and a backquote differ only in the bit that folds letters
                     NeedleCase{"a@", true, "A@"}, NeedleCase{"a@", true, "a`"},
-                    NeedleCase{std::string(40, 'k') + "!", false, std::string(40, 'k') + "!"}));
+                    NeedleCase{std::string(40, 'k') + "!", false, std::string(40, 'k') + "!"}),
+                         RowName());
 
 TEST(SubstringFinder, EmptyNeedleIsFoundAtTheStart) {
     const std::string text = "abc";

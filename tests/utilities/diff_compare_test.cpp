@@ -2,6 +2,7 @@
 // real line hash and with one under which every line collides), cancel, and
 // the merged -D output resolved back into both inputs.
 #include "utilities/diff_compare.h"
+#include "support/row_names.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -177,8 +178,7 @@ const DiffCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Diff, DiffCompareTable, testing::ValuesIn(kCases),
-    [](const testing::TestParamInfo<DiffCase>& info) { return info.param.name; });
+    Diff, DiffCompareTable, testing::ValuesIn(kCases), RowName());
 
 TEST(DiffCompare, CancelEndsTheComparisonWithoutAVerdict) {
     Compared result = Compare({}, "a\nb\n", "a\nb\n", HashLine, 1);

@@ -12,9 +12,11 @@
 #include "utilities/diff.h"
 #include "utilities/sort.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,18 +58,40 @@ TEST_F(DiffSortRuns, CancelledSortWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(m_work.file("sorted")));
 }
 
+// Files may grow to a few KiB for the object's life; a write beyond fails
+// (EFBIG) instead of ending the program.
+class SmallFileSizeLimit {
+  public:
+    SmallFileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SmallFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    SmallFileSizeLimit(const SmallFileSizeLimit&) = delete;
+    SmallFileSizeLimit& operator=(const SmallFileSizeLimit&) = delete;
+
+  private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+};
+
 TEST_F(DiffSortRuns, SortWhoseWorkFilesFailLeavesItsOutputFileAsItWas) {
     WritePrivateProfileString("Sort", "WorkBlock", "16", "vesk.ini");
-    std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-    setenv("TMPDIR", m_work.file("missing/tmp").c_str(), 1);
-    int result = SortRun("sort -o big big");
-    setenv("TMPDIR", tmpdir.c_str(), 1);
-    if (tmpdir.empty())
-        unsetenv("TMPDIR");
+    int result = 0;
+    {
+        SmallFileSizeLimit limit;
+        result = SortRun("sort -o big big");
+    }
     WritePrivateProfileString("Sort", "WorkBlock", nullptr, "vesk.ini");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(m_work.file("big")), m_lines);
-    EXPECT_EQ(m_messages, "Can't write the sort work files: No such file or directory\n");
+    EXPECT_EQ(m_messages, "Can't write the sort work files: File too large\n");
 }
 
 } // namespace

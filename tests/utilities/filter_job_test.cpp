@@ -4,6 +4,7 @@
 // that word.
 #include "command/arg_scanner.h"
 #include "output/messages.h"
+#include "support/row_names.h"
 #include "support/test_env.h"
 #include "utilities/filter_job.h"
 
@@ -54,6 +55,10 @@ struct JobCase {
     const char* a = "a1\na2\n"; // the contents of "a" afterwards
 };
 
+void PrintTo(const JobCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FilterJobTable : public testing::TestWithParam<JobCase> {
   protected:
     void SetUp() override {
@@ -87,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"files_to_output", "w X a b > out", 1, {}, "X a1\nX a2\nX b1\n"},
         JobCase{"wildcard_names", "w X [b] > out", 1, {}, "X b1\n"},
         JobCase{"input_replaces_names", "w X b < a > out", 1, {}, "X a1\nX a2\n"},
-        JobCase{"missing_file_skipped",
+        JobCase{"missing_file_skipped_and_the_stage_failed",
                 "w X nosuch b > out",
-                1,
+                0,
                 {"Can't read nosuch"},
                 "X b1\n"},
         JobCase{"missing_input",
@@ -122,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "kept\n"},
         JobCase{"no_word_kept", "w > out", 0, {"No word"}, "kept\n"},
         JobCase{"nowhere_to_write", "w X a", 0, {}, nullptr}),
-    [](const testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

@@ -6,10 +6,11 @@
 #include "platform/core/controls.h"
 #include "platform/core/dialog.h"
 #include "platform/core/printing.h"
-#include "platform/host/profile.h"
 #include "platform/core/system.h"
-#include "support/layer_testing.h"
 #include "platform/core/window.h"
+#include "platform/host/profile.h"
+#include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "support/canceller.h"
 #include "support/test_env.h"
 #include "utilities/lpr.h"
@@ -56,7 +57,7 @@ class Lpr : public testing::Test {
         });
     }
     void TearDown() override {
-        SetMessageBoxHook(nullptr);
+        FailOnUnexpectedMessageBoxes();
         TestSetHostPrinters({}, "");
         ClearStopRequest();
     }
@@ -153,7 +154,7 @@ TEST_F(Lpr, EachFileIsAJobAndAnExistingPdfIsNeverReplaced) {
 TEST_F(Lpr, FailuresAreReportedAndLeaveNoFile) {
     WriteFile(m_work.file("a.txt"), "a\n");
     EXPECT_EQ(LprRun("lpr -P nosuch a.txt"), 0);
-    EXPECT_EQ(LprRun("lpr nosuch.txt"), 1);
+    EXPECT_EQ(LprRun("lpr nosuch.txt"), 0);
     // A folder that cannot be made (below a file) fails the job.
     WritePrivateProfileString("Printer PDF", "Folder", m_work.file("a.txt/pdf").c_str(), "vesk.ini");
     EXPECT_EQ(LprRun("lpr a.txt"), 0);

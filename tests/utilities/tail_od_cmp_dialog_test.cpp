@@ -7,8 +7,9 @@
 #include "platform/core/controls.h"
 #include "platform/core/dialog.h"
 #include "platform/core/system.h"
-#include "support/layer_testing.h"
 #include "platform/core/window.h"
+#include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "support/canceller.h"
 #include "support/dialog_driver.h"
 #include "support/test_env.h"
@@ -60,7 +61,7 @@ class TailOdCmpDialogs : public UtilityDialogFixture {
             return IDOK;
         });
     }
-    void TearDown() override { SetMessageBoxHook(nullptr); }
+    void TearDown() override { FailOnUnexpectedMessageBoxes(); }
 
     std::vector<std::string> m_messages;
 };

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <strings.h>
@@ -227,19 +228,13 @@ bool MakeTemporaryPdf(PrintJob& job) {
         if (slash == std::string::npos)
             break;
     }
-    std::string pattern = folder + "/.vesk-print-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    // A signal that ends the run removes the unfinished file. The finished
+    // file gets the permissions of any new file.
+    std::optional<std::string> temporary =
+        CreateNotedPathLike(folder + "/.vesk-print-", TemporaryKind::File, 0666);
+    if (!temporary)
         return false;
-    // A signal that ends the run removes the unfinished file.
-    NoteTemporaryPath(pattern);
-    // The finished file gets the permissions of any new file, not the
-    // temporary file's private ones.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    job.temporary = pattern;
+    job.temporary = *temporary;
     return true;
 }
 

@@ -19,8 +19,11 @@
 namespace {
 
 // The host path of a typed name; empty when its drive does not exist (which
-// every host call then refuses).
+// every host call then refuses). A temporary file's name is used as it was
+// made: a backslash in it is part of a name, not a separator.
 std::string HostPath(std::string_view name) {
+    if (IsTemporaryPath(name))
+        return std::string(name);
     return DosResolveName(name).value_or("");
 }
 
@@ -74,13 +77,8 @@ std::optional<std::string> DosCreateReplacement(std::string_view name) {
     std::optional<std::string> file = LinkedFile(name);
     if (!file)
         return std::nullopt;
-    std::string replacement = file->substr(0, file->rfind('/') + 1) + ".~vesk-XXXXXX";
-    int fd = mkostemp(replacement.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    close(fd);
-    NoteTemporaryPath(replacement);
-    return replacement;
+    return CreateNotedPathLike(file->substr(0, file->rfind('/') + 1) + ".~vesk-",
+                               TemporaryKind::File);
 }
 
 bool DosReplaceFile(std::string_view replacement, std::string_view name) {
@@ -192,7 +190,8 @@ HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
 std::string TemporaryDirectory() {
     const char* value = std::getenv("TMPDIR");
     struct stat info {};
-    if (value != nullptr && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode))
+    if (value != nullptr && value[0] == '/' && stat(value, &info) == 0 && S_ISDIR(info.st_mode) &&
+        access(value, W_OK | X_OK) == 0)
         return value;
     return "/tmp";
 }
@@ -315,11 +314,11 @@ FilePtr DosOpenFile(std::string_view name, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
+    if (IsTemporaryPath(name))
+        return OpenTemporaryFile(std::string(name), mode);
     std::optional<std::string> path = DosResolveName(name);
     if (!path)
         return nullptr;
-    if (IsTemporaryPath(*path))
-        return OpenTemporaryFile(*path, mode);
     return FilePtr(std::fopen(path->c_str(), mode));
 }
 
@@ -328,10 +327,7 @@ UINT GetTempFileName(BYTE, LPCSTR prefix, UINT unique, std::string& tempFileName
     for (int attempt = 0; attempt < (unique != 0 ? 1 : 100); ++attempt) {
         UINT number = unique != 0 ? unique : NewNumber();
         std::string name = TemporaryName(directory, prefix, number);
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            close(fd);
-            NoteTemporaryPath(name);
+        if (CreateNotedPath(name, TemporaryKind::File)) {
             tempFileName = name;
             return number;
         }

@@ -102,14 +102,15 @@ enum class HostCopy { Done, Stopped, NotPossible };
 HostCopy DosCopyFileData(std::FILE* from, std::FILE* to, std::size_t piece,
                          const std::function<bool()>& goOn);
 
-// Creates a new, empty temporary file in $TMPDIR (else /tmp), exclusively,
-// with mode 0600 and never through a symbolic link. Its name is "~", the first
+// Creates a new, empty temporary file in TemporaryDirectory(), exclusively,
+// with mode 0600 and never through a symbolic link, noted for the signal
+// clean-up before it exists (see temp_dir.h). Its name is "~", the first
 // three characters of the prefix, a number in hexadecimal and ".tmp"
 // ("~CMD1A2B3C4D.tmp"): a new number each call when unique is 0, else unique
 // itself. Answers the number used, or 0 (name emptied) when no file could be
 // made. The drive is not used: temporary files always go to the host's
 // temporary directory.
 UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, std::string& tempFileName);
-// The directory temporary files go to: $TMPDIR when it names a directory by
-// an absolute path, else /tmp.
+// The directory temporary files go to: $TMPDIR when it names an existing,
+// writable directory by an absolute path, else /tmp.
 std::string TemporaryDirectory();

@@ -82,21 +82,31 @@ bool RawFile::OpenForReading(std::string_view name) {
     return Open(HostPath(name), O_RDONLY, 0);
 }
 
+// A new file is the copy's own until it is closed: a signal that ends the
+// run removes it. An existing file is the user's and is never removed by a
+// signal, whatever happens to its contents.
 bool RawFile::OpenForWriting(std::string_view name, const RawFile& source) {
-    std::string path = HostPath(name);
-    if (!Open(path, O_WRONLY | O_CREAT | O_EXCL, source.m_mode & 0777)) {
-        if (m_error != EEXIST || !Open(path, O_WRONLY | O_NOFOLLOW, 0))
-            return false;
-        if ((m_mode & S_IWUSR) == 0) {
-            close(m_fd);
-            m_fd = -1;
-            m_error = EACCES;
-            return false;
-        }
-    }
     std::error_code ignored;
-    m_unfinished = std::filesystem::absolute(path, ignored).string();
-    NoteTemporaryPath(m_unfinished);
+    std::string path = std::filesystem::absolute(HostPath(name), ignored).string();
+    // The owner may write the new file until it takes the source's bits whole.
+    if (CreateNotedPath(path, TemporaryKind::File, (source.m_mode & 0777) | S_IRUSR | S_IWUSR)) {
+        m_unfinished = path;
+        if (Open(path, O_WRONLY | O_NOFOLLOW, 0))
+            return true;
+        unlink(path.c_str());
+        Finished();
+        return false;
+    }
+    if (errno != EEXIST)
+        return Fail();
+    if (!Open(path, O_WRONLY | O_NOFOLLOW, 0))
+        return false;
+    if ((m_mode & S_IWUSR) == 0) {
+        close(m_fd);
+        m_fd = -1;
+        m_error = EACCES;
+        return false;
+    }
     return true;
 }
 

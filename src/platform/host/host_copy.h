@@ -32,8 +32,8 @@ class RawFile {
     // source's permission bits. An existing read-only file is refused, as DOS
     // refused it, and so is anything but a regular file (OtherKind()) and a
     // symbolic link (a failed copy could not remove what it wrote at the far
-    // end of one). Until it is closed the file is unfinished: a signal that
-    // ends the run removes it.
+    // end of one). A new file is unfinished until it is closed: a signal that
+    // ends the run removes it. An existing file is never removed by a signal.
     bool OpenForWriting(std::string_view name, const RawFile& source);
     bool OtherKind() const { return m_otherKind; }
     // True when both are the same file (device and inode).

@@ -45,7 +45,7 @@ HostKind KindOfType(unsigned char type) {
     }
 }
 
-HostFileId IdOf(const struct stat& info) {
+HostFileId FileIdOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
@@ -54,7 +54,7 @@ std::optional<HostFileId> DirectoryIdOf(const std::string& path) {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
-    return IdOf(info);
+    return FileIdOf(info);
 }
 
 std::string HomeDirectory() {
@@ -98,7 +98,7 @@ std::unique_ptr<HostDirectory> HostDirectory::FromDescriptor(int descriptor) {
         close(descriptor);
         return nullptr;
     }
-    std::unique_ptr<HostDirectory> directory(new HostDirectory(descriptor, IdOf(info)));
+    std::unique_ptr<HostDirectory> directory(new HostDirectory(descriptor, FileIdOf(info)));
     if (directory->m_stream->dir == nullptr) {
         close(descriptor);
         return nullptr;
@@ -145,6 +145,25 @@ bool HostDirectory::Next(HostEntry& entry) {
     }
 }
 
+std::optional<HostFileId> HostDirectory::IdOf(const std::string& name) const {
+    struct stat info {};
+    if (fstatat(dirfd(m_stream->dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return FileIdOf(info);
+}
+
+std::unique_ptr<HostDirectory> HostDirectory::OpenParent() const {
+    return FromDescriptor(openat(dirfd(m_stream->dir), "..", kDirectoryFlags));
+}
+
+std::optional<HostFileInfo> HostDirectory::InfoOf(const std::string& name) const {
+    struct stat info {};
+    if (fstatat(dirfd(m_stream->dir), name.c_str(), &info, 0) != 0)
+        return std::nullopt;
+    return HostFileInfo{static_cast<std::uint64_t>(info.st_size),
+                        static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                        (info.st_mode & S_IWUSR) != 0};
+}
 std::uint64_t HostDirectory::SizeOf(const std::string& name) const {
     struct stat info {};
     if (fstatat(dirfd(m_stream->dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -161,6 +180,137 @@ bool HostDirectory::RemoveDirectory(const std::string& name, bool& notEmpty) {
     if (unlinkat(dirfd(m_stream->dir), name.c_str(), AT_REMOVEDIR) == 0)
         return true;
     notEmpty = errno == ENOTEMPTY || errno == EEXIST;
+    return false;
+}
+
+namespace {
+
+// Directories the walk keeps open at once; deeper ones are reached again
+// through "..".
+constexpr std::size_t kOpenLevels = 8;
+
+} // namespace
+
+struct HostTreeWalk::Level {
+    Level(std::unique_ptr<HostDirectory> opened, HostEntry self, std::size_t length)
+        : directory(std::move(opened)), id(directory->Id()), entry(std::move(self)),
+          pathLength(length) {}
+
+    std::unique_ptr<HostDirectory> directory; // none while the walk keeps it closed
+    HostFileId id;
+    HostEntry entry;                // the directory itself, as its parent lists it
+    std::size_t pathLength = 0;     // its path is the walk's path cut to this
+    std::vector<HostEntry> waiting; // read before it was closed, still to come
+    std::size_t taken = 0;          // of the waiting entries
+    bool closedOnce = false;        // its entries come from waiting only
+    bool readFailed = false;
+    bool skipping = false;
+};
+
+HostTreeWalk::HostTreeWalk(std::unique_ptr<HostDirectory> root, std::string path)
+    : m_path(std::move(path)) {
+    m_levels.emplace_back(std::move(root), HostEntry{}, m_path.size());
+}
+
+HostTreeWalk::~HostTreeWalk() = default;
+
+HostDirectory& HostTreeWalk::Directory() {
+    return *m_levels.back().directory;
+}
+
+// The next entry of a level, from what was read before it was closed or from
+// the open directory.
+bool HostTreeWalk::NextOf(Level& level) {
+    if (level.skipping)
+        return false;
+    if (level.taken < level.waiting.size()) {
+        m_entry = std::move(level.waiting[level.taken++]);
+        return true;
+    }
+    if (level.closedOnce)
+        return false;
+    if (!level.directory->Next(m_entry)) {
+        level.readFailed = level.directory->Failed();
+        return false;
+    }
+    return true;
+}
+
+HostTreeWalk::Step HostTreeWalk::Next() {
+    if (m_childUnreadable) {
+        m_childUnreadable = false;
+        return Step::Unreadable;
+    }
+    while (!m_ended && !m_levels.empty()) {
+        Level& level = m_levels.back();
+        m_path.resize(level.pathLength);
+        if (NextOf(level)) {
+            m_path.append("/").append(m_entry.name);
+            return Step::Entry;
+        }
+        if (level.readFailed) {
+            level.readFailed = false;
+            level.skipping = true;
+            return Step::Unreadable;
+        }
+        if (m_levels.size() == 1)
+            break;
+        if (!ReopenParentOfTop()) {
+            // The way back is gone (the tree was moved meanwhile): the walk
+            // ends here rather than go on in another directory.
+            m_ended = true;
+            m_path.resize(m_levels[m_levels.size() - 2].pathLength);
+            return Step::Unreadable;
+        }
+        m_entry = std::move(level.entry);
+        m_levels.pop_back();
+        return Step::Left;
+    }
+    m_ended = true;
+    return Step::End;
+}
+
+bool HostTreeWalk::Enter() {
+    std::unique_ptr<HostDirectory> child = Directory().OpenChild(m_entry.name);
+    if (!child) {
+        m_childUnreadable = true;
+        return false;
+    }
+    m_levels.emplace_back(std::move(child), m_entry, m_path.size());
+    CloseShallowest();
+    return true;
+}
+
+void HostTreeWalk::SkipRest() {
+    m_levels.back().skipping = true;
+}
+
+// Keeps at most kOpenLevels directories open: the shallowest open one is read
+// to its end and closed. The open levels are always the deepest ones.
+void HostTreeWalk::CloseShallowest() {
+    if (m_levels.size() - m_firstOpen <= kOpenLevels)
+        return;
+    Level& level = m_levels[m_firstOpen++];
+    HostEntry entry;
+    while (!level.skipping && level.directory->Next(entry))
+        level.waiting.push_back(std::move(entry));
+    level.readFailed = level.directory->Failed();
+    level.directory.reset();
+    level.closedOnce = true;
+}
+
+// Opens the directory that holds the top level again, when the walk had
+// closed it, through the top level's "..": it must be the same directory.
+bool HostTreeWalk::ReopenParentOfTop() {
+    Level& parent = m_levels[m_levels.size() - 2];
+    if (parent.directory)
+        return true;
+    parent.directory = m_levels.back().directory->OpenParent();
+    if (parent.directory && parent.directory->Id() == parent.id) {
+        --m_firstOpen;
+        return true;
+    }
+    parent.directory.reset();
     return false;
 }
 

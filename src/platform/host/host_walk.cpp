@@ -1,90 +1,34 @@
 #include "platform/host/host_walk.h"
 
 #include "platform/host/dos_drives.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-class DirectoryStream {
-  public:
-    explicit DirectoryStream(int descriptor) : m_stream(fdopendir(descriptor)) {
-        if (m_stream == nullptr)
-            close(descriptor);
-    }
-    ~DirectoryStream() {
-        if (m_stream != nullptr)
-            closedir(m_stream);
-    }
-    DirectoryStream(const DirectoryStream&) = delete;
-    DirectoryStream& operator=(const DirectoryStream&) = delete;
-
-    bool Open() const { return m_stream != nullptr; }
-    int Descriptor() const { return dirfd(m_stream); }
-    const dirent* Next() { return readdir(m_stream); }
-
-  private:
-    DIR* m_stream;
-};
-
-bool SumDirectory(int descriptor, const std::function<bool()>& keepGoing, std::uint64_t& bytes);
-
-// Enters a subdirectory that is neither hidden nor reached through a link.
-bool SumSubdirectory(int parent, const char* name, const std::function<bool()>& keepGoing,
-                     std::uint64_t& bytes) {
-    if (name[0] == '.')
-        return true;
-    int child = openat(parent, name, kDirectoryFlags);
-    return child < 0 || SumDirectory(child, keepGoing, bytes);
-}
-
-bool SumDirectory(int descriptor, const std::function<bool()>& keepGoing, std::uint64_t& bytes) {
-    DirectoryStream directory(descriptor);
-    if (!keepGoing())
-        return false;
-    if (!directory.Open())
-        return true;
-    while (const dirent* entry = directory.Next()) {
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (entry->d_type == DT_DIR) {
-            if (!SumSubdirectory(directory.Descriptor(), entry->d_name, keepGoing, bytes))
-                return false;
-            continue;
-        }
-        struct stat info {};
-        if (fstatat(directory.Descriptor(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISLNK(info.st_mode)) {
-            if (fstatat(directory.Descriptor(), entry->d_name, &info, 0) != 0 ||
-                S_ISDIR(info.st_mode))
-                continue;
-        } else if (S_ISDIR(info.st_mode)) {
-            if (!SumSubdirectory(directory.Descriptor(), entry->d_name, keepGoing, bytes))
-                return false;
-            continue;
-        }
-        bytes += static_cast<std::uint64_t>(info.st_size);
-    }
-    return true;
-}
-
-} // namespace
+#include "platform/host/host_tree.h"
 
 bool HostTreeBytes(std::string_view directory, const std::function<bool()>& keepGoing,
+                   const std::function<void(const std::string& path)>& unreadable,
                    std::uint64_t& bytes) {
-    std::optional<std::string> path = DosResolveName(directory);
-    if (!path)
-        return keepGoing();
-    int descriptor = open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return keepGoing();
-    return SumDirectory(descriptor, keepGoing, bytes);
+    std::string path(directory);
+    std::unique_ptr<HostDirectory> root = HostDirectory::Open(path);
+    if (!keepGoing())
+        return false;
+    if (!root) {
+        unreadable(path);
+        return true;
+    }
+    HostTreeWalk walk(std::move(root), path);
+    for (HostTreeWalk::Step step; (step = walk.Next()) != HostTreeWalk::Step::End;) {
+        const HostEntry& entry = walk.Entry();
+        if (step == HostTreeWalk::Step::Unreadable) {
+            unreadable(walk.Path());
+        } else if (step == HostTreeWalk::Step::Entry && entry.kind == HostKind::Directory) {
+            if (entry.name[0] != '.') {
+                if (!keepGoing())
+                    return false;
+                walk.Enter();
+            }
+        } else if (step == HostTreeWalk::Step::Entry && entry.target != HostKind::Directory) {
+            std::optional<HostFileInfo> info = walk.Directory().InfoOf(entry.name);
+            bytes += info ? info->size : 0;
+        }
+    }
+    return true;
 }

@@ -1,17 +1,21 @@
 #include "platform/host/temp_dir.h"
 
+#include "platform/host/dos_files.h"
+
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <stdlib.h>
+#include <pthread.h>
+#include <random>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -60,22 +64,98 @@ extern "C" void RemoveAndEnd(int signal) {
     _exit(128 + signal);
 }
 
-std::string TempRoot() {
-    const char* root = std::getenv("TMPDIR");
-    return root != nullptr && *root != '\0' ? root : "/tmp";
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// While it lives, the signals that end the run wait (they are delivered when
+// it goes), so that a path is never found half made and half noted.
+class CleanupSignalsHeld {
+  public:
+    CleanupSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : kCleanupSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+  private:
+    sigset_t m_before;
+};
+
+bool NoteTemporaryPath(std::string_view path) {
+    if (path.size() >= kPathCapacity) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (Slot& slot : Slots()) {
+        if (slot.used.load())
+            continue;
+        std::memcpy(slot.path, path.data(), path.size());
+        slot.path[path.size()] = '\0';
+        slot.used.store(true);
+        return true;
+    }
+    errno = EMFILE;
+    return false;
+}
+
+bool MakePath(const std::string& path, TemporaryKind kind, unsigned fileMode) {
+    if (kind == TemporaryKind::Directory)
+        return mkdir(path.c_str(), 0700) == 0;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  static_cast<mode_t>(fileMode));
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+std::string RandomCharacters(std::size_t count) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 generator(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += kAlphabet[pick(generator)];
+    return text;
 }
 
 } // namespace
 
+bool CreateNotedPath(const std::string& path, TemporaryKind kind, unsigned fileMode) {
+    CleanupSignalsHeld held;
+    if (!NoteTemporaryPath(path))
+        return false;
+    if (MakePath(path, kind, fileMode))
+        return true;
+    int error = errno;
+    ForgetTemporaryPath(path);
+    errno = error;
+    return false;
+}
+
+std::optional<std::string> CreateNotedPathLike(std::string_view prefix, TemporaryKind kind,
+                                               unsigned fileMode) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = std::string(prefix) + RandomCharacters(6);
+        if (CreateNotedPath(path, kind, fileMode))
+            return path;
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<PrivateTempDir> PrivateTempDir::Create(std::string_view prefix) {
-    std::string pattern = TempRoot() + "/" + std::string(prefix) + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkdtemp makes the directory with mode 0700 and fails rather than reuse a name.
-    if (mkdtemp(name.data()) == nullptr)
+    std::optional<std::string> path = CreateNotedPathLike(
+        TemporaryDirectory() + "/" + std::string(prefix) + "-", TemporaryKind::Directory);
+    if (!path)
         return nullptr;
-    NoteTemporaryPath(name.data());
-    return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(name.data()));
+    return std::unique_ptr<PrivateTempDir>(new PrivateTempDir(*path));
 }
 
 PrivateTempDir::~PrivateTempDir() {
@@ -86,19 +166,6 @@ PrivateTempDir::~PrivateTempDir() {
 
 std::string PrivateTempDir::FilePath(std::string_view name) const {
     return m_path + "/" + std::string(name);
-}
-
-void NoteTemporaryPath(std::string_view path) {
-    if (path.size() >= kPathCapacity)
-        return;
-    for (Slot& slot : Slots()) {
-        if (slot.used.load())
-            continue;
-        std::memcpy(slot.path, path.data(), path.size());
-        slot.path[path.size()] = '\0';
-        slot.used.store(true);
-        return;
-    }
 }
 
 void ForgetTemporaryPath(std::string_view path) {
@@ -121,6 +188,6 @@ void RemoveTemporaryPathsOnSignals() {
     struct sigaction action {};
     action.sa_handler = RemoveAndEnd;
     sigfillset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : kCleanupSignals)
         sigaction(signal, &action, nullptr);
 }

@@ -6,10 +6,12 @@
 //
 // Every temporary file and directory the layer makes is noted until it is
 // removed: a noted file is only ever opened without following links, and a
-// signal that ends a command-line run removes everything noted.
+// signal that ends a command-line run removes everything noted. A name is
+// noted before its file exists, and only a file the run made is ever noted.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +34,22 @@ class PrivateTempDir {
     std::string m_path;
 };
 
-// Notes a temporary file or directory (an absolute path) the layer made, and
-// forgets it once it is gone.
-void NoteTemporaryPath(std::string_view path);
+enum class TemporaryKind { File, Directory };
+
+// Makes a new, empty file (with the mode given, less the umask) or a new
+// directory (mode 0700) at an absolute path, exclusively and never through a
+// symbolic link. The path is noted before it exists and forgotten again when
+// it cannot be made; the signals that end the run wait meanwhile, so that no
+// signal finds the file made but not noted, nor removes a file of that name
+// that the run did not make. False (errno set) when the path exists already
+// or cannot be made or noted.
+bool CreateNotedPath(const std::string& path, TemporaryKind kind, unsigned fileMode = 0600);
+// The same under a new name: the prefix followed by six random characters.
+// The path made; none (errno set) when nothing could be made.
+std::optional<std::string> CreateNotedPathLike(std::string_view prefix, TemporaryKind kind,
+                                               unsigned fileMode = 0600);
+
+// Forgets a noted path once it is gone (or no longer the run's to remove).
 void ForgetTemporaryPath(std::string_view path);
 bool IsTemporaryPath(std::string_view path);
 
