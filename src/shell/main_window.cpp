@@ -67,6 +67,13 @@ void ReadCurrentDirectory() {
     S().currentDirectory = DosGetCurrentDirectory();
 }
 
+// Checks what the command box holds now: the invalid flag always follows the
+// last check, whoever put the text there. Answers whether the line is valid.
+bool CheckBox(HWND main) {
+    S().invalid = !CheckCommandLine(main, S().commandBox);
+    return !S().invalid;
+}
+
 // After a stage (cd may have run) and after a dialog: the file list shows the
 // working directory again. A command-line run never shows its window, so its
 // lists stay empty.
@@ -198,9 +205,10 @@ void FileListDoubleClicked(HWND hwnd) {
         MessageBeep(0);
         return;
     }
+    if (text.back() != ' ')
+        text += ' ';
     SetCommandText(text + QuoteArgument(selection) + " ");
-    if (!CheckCommandLine(hwnd, S().commandBox))
-        S().invalid = true;
+    CheckBox(hwnd);
     FocusEnd(S().commandBox);
 }
 
@@ -244,9 +252,7 @@ void UtilityChosen(HWND hwnd) {
         text += "| ";
     }
     SetCommandText(text + TrimRight(result) + " ");
-    if (!CheckCommandLine(hwnd, S().commandBox))
-        S().invalid = true;
-    else
+    if (CheckBox(hwnd))
         FocusEnd(S().commandBox);
 }
 
@@ -255,10 +261,8 @@ void AppendOperator(HWND hwnd, const char* op) {
     if (!text.empty() && text.back() != ' ')
         text += ' ';
     SetCommandText(text + op);
-    if (CheckCommandLine(hwnd, S().commandBox))
+    if (CheckBox(hwnd))
         FocusEnd(S().commandBox);
-    else
-        S().invalid = true;
 }
 
 void HistoryChosen() {
@@ -308,13 +312,14 @@ BOOL OnCommand(HWND hwnd, int id, WORD code) {
         return TRUE;
     case IDCANCEL:
         SetCommandText("");
+        s.invalid = false;
         FocusEnd(s.commandBox);
         return TRUE;
     case kCommandBox:
         if (code == CBN_SELCHANGE) {
             HistoryChosen();
         } else if (code == CBN_EDITCHANGE) {
-            s.invalid = !CheckCommandLine(hwnd, s.commandBox);
+            CheckBox(hwnd);
             s.fromHistory = false;
         }
         return TRUE;
@@ -455,6 +460,9 @@ Shell& S() {
 
 void SetCommandText(const std::string& text) {
     SetWindowText(S().commandBox, text.c_str());
+    // An emptied box starts the history keys from the newest line again.
+    if (text.empty())
+        SendMessage(S().commandBox, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
 void SelectInBox(std::size_t start, std::size_t end) {

@@ -383,6 +383,90 @@ TEST_P(CommandBarTest, EnterInTheFileListOpensADirectoryOrAddsAFile) {
     EXPECT_EQ(Text(Box()), "cat inner.txt ");
 }
 
+// Activating the bar while a utility's dialog is open brings the dialog
+// forward with the focus: what is typed next reaches it.
+TEST_P(CommandBarTest, ActivatingTheBarBehindADialogBringsTheDialogForward) {
+    Open();
+    HWND list = GetDlgItem(MainWindow(), kUtilityList);
+    LRESULT head =
+        SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("head"));
+    HWND active = nullptr;
+    bool focusInDialog = false;
+    OnNextDialog([&](HWND dialog) {
+        SetDlgItemText(dialog, 510, "");
+        SetFocus(GetDlgItem(dialog, 510));
+        TestActivate(MainWindow());
+        TestPumpMessages();
+        active = GetActiveWindow();
+        focusInDialog = IsChild(dialog, GetFocus()) != FALSE;
+        TestTypeText("7");
+        TestPressKey(VK_RETURN);
+        EXPECT_EQ(active, dialog);
+    });
+    TestDoubleClickListItem(list, static_cast<int>(head));
+    Pump();
+    EXPECT_TRUE(focusInDialog);
+    EXPECT_EQ(Text(Box()), "head -7 ");
+}
+
+// The invalid flag follows the last check of what the box holds: after Esc
+// emptied a refused line, a line the utility list built runs.
+TEST_P(CommandBarTest, ALineBuiltAfterARefusedOneThatEscEmptiedRuns) {
+    Open();
+    Type("cat < <");
+    ASSERT_EQ(g_messages.size(), 1u);
+    Key(VK_ESCAPE);
+    g_messages.clear();
+    HWND list = GetDlgItem(MainWindow(), kUtilityList);
+    LRESULT pwd =
+        SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("pwd"));
+    ASSERT_GE(pwd, 0);
+    TestDoubleClickListItem(list, static_cast<int>(pwd));
+    Pump();
+    EXPECT_EQ(Text(Box()), "pwd ");
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+    EXPECT_EQ(SendMessage(Box(), CB_GETCOUNT, 0, 0), 1); // it ran
+}
+
+// A file picked in the file list is a word of its own, quoted when it holds
+// a space.
+TEST_P(CommandBarTest, AFileFromTheFileListIsAddedAsAWordOfItsOwn) {
+    WriteFile(m_work.file("my file.txt"), "x\n");
+    Open();
+    HWND files = GetDlgItem(MainWindow(), kFileList);
+    for (const char* name : {"a.txt", "my file.txt"}) {
+        Type("cat");
+        LRESULT row = SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(name));
+        ASSERT_GE(row, 0) << name;
+        TestDoubleClickListItem(files, static_cast<int>(row));
+        Pump();
+        EXPECT_EQ(Text(Box()), name == std::string("a.txt") ? "cat a.txt " : "cat \"my file.txt\" ");
+        Key(VK_ESCAPE);
+    }
+    EXPECT_TRUE(g_messages.empty());
+}
+
+// Down in an emptied box brings the newest line back, whichever line was
+// chosen before.
+TEST_P(CommandBarTest, TheHistoryKeysStartFromTheNewestLineInAnEmptiedBox) {
+    Open();
+    for (const char* line : {"cat a.txt > one", "cat a.txt > two"}) {
+        Type(line);
+        Key(VK_RETURN);
+        Pump();
+    }
+    SetFocus(Box());
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Text(Box()), "cat a.txt > one ");
+    Key(VK_ESCAPE);
+    Key(VK_DOWN);
+    EXPECT_EQ(Text(Box()), "cat a.txt > two ");
+}
+
 TEST_P(CommandBarTest, ThePermanentHistorySurvivesARestartNewestFirst) {
     StorePermanentHistory(true);
     Open();

@@ -320,6 +320,10 @@ void TestTypeText(const std::string& text) {
     }
 }
 
+void TestActivate(HWND hwnd) {
+    Events().Activated(hwnd);
+}
+
 void TestClick(HWND hwnd) {
     if (ShownByQt(hwnd)) {
         layer::qt::QtTestClick(NativeOf(hwnd));

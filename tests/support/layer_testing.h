@@ -56,6 +56,8 @@ void TestTypeText(const std::string& text);
 // A mouse click on a window (a button clicks), a double click on a list's entry.
 void TestClick(HWND hwnd);
 void TestDoubleClickListItem(HWND list, int index);
+// The window manager activated a top-level window (the user clicked it).
+void TestActivate(HWND hwnd);
 // Runs a scroll-bar gesture on a window's bar: an action code (SB_LINEDOWN ...),
 // or a drag of the thumb to a position followed by its release.
 void TestScrollBarAction(HWND hwnd, int bar, WPARAM code);

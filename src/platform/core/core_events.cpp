@@ -64,8 +64,18 @@ class CoreEventsOfTheCore : public CoreEvents {
 
     void Activated(HWND hwnd) override {
         CallScope scope;
-        if (Window* window = Find(hwnd); window != nullptr && window->IsTopLevel())
-            SetActive(hwnd);
+        Window* window = Find(hwnd);
+        if (window == nullptr || !window->IsTopLevel())
+            return;
+        // A window that a modal dialog disabled brings that dialog forward
+        // with the focus, so that what the user types next reaches it.
+        if (window->style & WS_DISABLED) {
+            if (HWND popup = EnabledOwnedPopup(hwnd)) {
+                ReturnFocusTo(popup);
+                return;
+            }
+        }
+        SetActive(hwnd);
     }
 };
 

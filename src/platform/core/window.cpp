@@ -61,9 +61,11 @@ std::unique_ptr<Window> MakeClassWindow(WindowClass* cls) {
     return std::make_unique<ClassWindow>(cls);
 }
 
+// Minimising hands the activation on: a window activated as it goes to its
+// icon would be restored again by the window manager.
 bool Activates(int command) {
     return command != SW_HIDE && command != SW_SHOWNOACTIVATE && command != SW_SHOWNA &&
-           command != SW_SHOWMINNOACTIVE;
+           command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
 }
 
 } // namespace

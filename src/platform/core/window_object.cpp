@@ -206,6 +206,19 @@ HWND TopLevelOf(HWND hwnd) {
     return window ? window->handle : nullptr;
 }
 
+HWND EnabledOwnedPopup(HWND owner) {
+    const std::vector<HWND>& windows = TopLevelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        Window* popup = Find(*it);
+        if (popup == nullptr || (popup->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE)
+            continue;
+        for (Window* up = Find(popup->owner); up != nullptr; up = Find(up->owner))
+            if (up->handle == owner)
+                return popup->handle;
+    }
+    return nullptr;
+}
+
 bool IsDescendant(HWND ancestor, HWND hwnd) {
     for (Window* window = Find(hwnd); window != nullptr && !window->IsTopLevel();
          window = Find(window->parent))

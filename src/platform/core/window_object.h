@@ -101,6 +101,9 @@ std::vector<Window*> WindowsOfClass(const WindowClass* cls);
 HWND TopLevelOf(HWND hwnd);
 bool EnabledChain(const Window* window); // the window and its parents take input
 bool IsDescendant(HWND ancestor, HWND hwnd); // hwnd is a child of ancestor's, at any depth
+// The newest shown, enabled top-level window that owner owns, directly or
+// through others (the modal dialog that disabled it); none when there is none.
+HWND EnabledOwnedPopup(HWND owner);
 
 // Creation shared by CreateWindow and the dialog builder. The registry takes
 // the window, gives it its handle and sends WM_CREATE with param. A child
