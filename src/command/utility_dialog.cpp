@@ -73,8 +73,8 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         ShowHelp(dialog, m_helpContext);
         return TRUE;
     default:
-        if (!m_updatingOptions && OptionCommand(id, code))
-            ShowParameters();
+        if (!m_updatingOptions)
+            OptionChanged(id, code);
         return TRUE;
     }
 }
@@ -96,6 +96,17 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
 
 bool UtilityDialog::OptionCommand(int, WORD) {
     return false;
+}
+
+// Showing the parameters gives their box the focus; a user typing into an
+// option's box keeps typing there, the caret where it was.
+void UtilityDialog::OptionChanged(int id, WORD code) {
+    HWND typedInto = code == EN_CHANGE && GetFocus() == Item(id) ? Item(id) : nullptr;
+    if (!OptionCommand(id, code))
+        return;
+    ShowParameters();
+    if (typedInto != nullptr)
+        SetFocus(typedInto);
 }
 
 void UtilityDialog::ListDoubleClicked() {

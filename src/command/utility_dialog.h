@@ -36,8 +36,9 @@ class UtilityDialog {
     // The option controls to their start values (their handlers stay quiet).
     virtual void SetDefaults() {}
     // An option control sent a command: update the option text and answer true
-    // to have the Parameters box rebuilt. Not called while the Parameters box is
-    // being read back.
+    // to have the Parameters box rebuilt (typing then goes on in the box that
+    // was being typed into). Not called while the Parameters box is being read
+    // back.
     virtual bool OptionCommand(int id, WORD code);
     // The Parameters box changed: read "utility text" back into the option
     // controls, the option text and the argument text.
@@ -74,6 +75,7 @@ class UtilityDialog {
     void Start(HWND dialog, LPARAM result);
     void ListDoubleClicked();
     void ParametersChanged();
+    void OptionChanged(int id, WORD code);
 
     HWND m_dialog = nullptr;
     std::string* m_result = nullptr;

@@ -285,13 +285,10 @@ class GrepDialog : public UtilityDialog {
     bool OptionCommand(int id, WORD code) override {
         switch (id) {
         case kSearchStringBox:
-            // Typing goes on in the search-string box.
             if (code != EN_CHANGE)
                 return false;
             BuildOptions();
-            ShowParameters();
-            FocusEnd(Item(kSearchStringBox));
-            return false;
+            return true;
         case kFileTypeCombo:
             if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS)
                 m_comboHasFocus = code == CBN_SETFOCUS;

@@ -83,9 +83,7 @@ class HeadDialog : public UtilityDialog {
             return false;
         }
         m_options = lines.empty() ? "" : "-" + lines;
-        ShowParameters();
-        FocusEnd(Item(kLinesBox));
-        return false;
+        return true;
     }
 
     void ReadParameters(const std::string& command) override {

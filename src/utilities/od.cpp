@@ -329,9 +329,7 @@ class OdDialog : public UtilityDialog {
         if (!offset.empty())
             m_words.push_back("+" + offset);
         m_options = JoinWords(m_words);
-        ShowParameters();
-        FocusEnd(Item(kOffsetBox));
-        return false;
+        return true;
     }
 
     void Remove(const std::string& word) { std::erase(m_words, word); }

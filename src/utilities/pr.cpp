@@ -372,9 +372,8 @@ class PrDialog : public UtilityDialog {
             Remove(box.letter);
             if (!text.empty())
                 m_settings.emplace_back(box.letter, text);
-            Rebuild();
-            FocusEnd(Item(id));
-            return false;
+            m_options = OptionsText();
+            return true;
         }
         return false;
     }

@@ -403,9 +403,7 @@ class TailDialog : public UtilityDialog {
         if (!offset.empty())
             m_words.push_back((IsDlgButtonChecked(Dialog(), kFromEndBox) ? "-" : "+") + offset);
         m_options = JoinWords(m_words);
-        ShowParameters();
-        FocusEnd(Item(kOffsetBox));
-        return false;
+        return true;
     }
 
     template <typename Test> void Remove(Test test) {
