@@ -216,6 +216,10 @@ int WStdIO::Write(std::string_view text) {
 // Complete lines are repainted during the message dispatch that follows; a
 // write that ends inside a line shows at once.
 void WStdIO::Put(std::string_view text) {
+    // New output shows where it goes: a view that shows the newest lines
+    // comes back from the right to the start of the line.
+    if (!text.empty() && m_horizontalPosition > 0 && ShowsNewestLines())
+        m_backToLineStart = true;
     m_ring->PutText(text);
     if ((text.empty() || text.back() != '\n') && IsShowing()) {
         InvalidateRect(m_window, nullptr, FALSE);
@@ -261,6 +265,11 @@ void WStdIO::RepaintLater(BOOL erase) {
     m_repaintAsked = true;
 }
 
+bool WStdIO::ShowsNewestLines() const {
+    int lines = static_cast<int>(LineCount());
+    return m_verticalPosition + m_unscrolledLines >= std::max(0, lines - m_rowsShown);
+}
+
 bool WStdIO::IsShowing() const {
     return IsWindowVisible(m_window) && !IsIconic(m_window);
 }
@@ -295,10 +304,10 @@ void WStdIO::CatchUpScrollBars() {
         SetVerticalBar(maximum, std::min(m_verticalPosition + m_unscrolledLines, maximum));
         m_unscrolledLines = 0;
     }
-    if (m_longestColumnGrew && m_ring != nullptr) {
+    if ((m_longestColumnGrew || m_backToLineStart) && m_ring != nullptr) {
         SetHorizontalBar(std::max(0, m_ring->LongestColumn() - m_columnsShown),
-                         m_horizontalPosition);
-        m_longestColumnGrew = false;
+                         m_backToLineStart ? 0 : m_horizontalPosition);
+        m_longestColumnGrew = m_backToLineStart = false;
     }
 }
 

@@ -101,6 +101,8 @@ class WStdIO final : private TextRingListener {
     void FreeBuffers();
     void RepaintLater(BOOL erase);
     bool IsShowing() const;
+    // The view is at the newest lines (or would be, once the bars catch up).
+    bool ShowsNewestLines() const;
     void SetVerticalBar(int maximum, int position);
     void SetHorizontalBar(int maximum, int position);
     void FitScrollRanges();
@@ -140,4 +142,5 @@ class WStdIO final : private TextRingListener {
     // the bars follow them when the window is painted, sized or scrolled.
     int m_unscrolledLines = 0;
     bool m_longestColumnGrew = false;
+    bool m_backToLineStart = false; // new output came while the view was scrolled right
 };

@@ -114,6 +114,27 @@ TEST_P(WStdIOTest, TheViewFollowsNewLines) {
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{13, 3}));
 }
 
+// A view scrolled to the right comes back to the start of the line when new
+// output arrives while it shows the newest lines; scrolled up, it stays.
+TEST_P(WStdIOTest, NewOutputBringsAViewScrolledRightBackToTheLineStart) {
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    HWND hwnd = output->Window();
+    WriteLines(*output, 100, 300);
+    TestPumpMessages();
+    for (const char* written : {"short\n", "prompt> "}) {
+        SendMessage(hwnd, WM_HSCROLL, SB_PAGEDOWN, 0);
+        ASSERT_EQ(BarOf(hwnd, SB_HORZ).position, 8);
+        output->Printf("%s", written);
+        TestPumpMessages();
+        EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 0) << written;
+    }
+    SendMessage(hwnd, WM_VSCROLL, SB_TOP, 0);
+    SendMessage(hwnd, WM_HSCROLL, SB_PAGEDOWN, 0);
+    output->Printf("more\n");
+    TestPumpMessages();
+    EXPECT_EQ(BarOf(hwnd, SB_HORZ).position, 8);
+}
+
 TEST_P(WStdIOTest, PageDownDoesNothingWhileEveryLineShows) {
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
