@@ -133,8 +133,11 @@ int StartJob(HWND owner, HDC hdc, const std::string& document) {
     DialogTemplateBlock block =
         DialogTemplateNew(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, nullptr, "Print Spooler",
                           nullptr, nullptr, 0, 55, 40, 120, 50);
-    DialogTemplateAddControl(block, "static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, -1, 10,
-                             10, 100, 8, 0, nullptr);
+    // One line: a long name loses characters in its middle rather than wrap
+    // out of sight.
+    DialogTemplateAddControl(block, "static", text.c_str(),
+                             WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX | SS_PATHELLIPSIS,
+                             kSpoolerText, 10, 10, 100, 8, 0, nullptr);
     DialogTemplateAddControl(block, "button", "Cancel",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, 44, 26,
                              32, 14, 0, nullptr);

@@ -27,7 +27,9 @@ HDC OpenPrinter(const std::string& name);
 bool PrinterSetup(HWND owner, const std::string& name);
 
 // Starts a job: the owner is disabled while the Print Spooler window shows
-// "Now printing DOCUMENT". Answers STARTDOC's result (positive when started).
+// "Now printing DOCUMENT" (in its static kSpoolerText). Answers STARTDOC's
+// result (positive when started).
+constexpr int kSpoolerText = 100;
 int StartJob(HWND owner, HDC hdc, const std::string& document);
 // Ends the job (also after a cancel) and answers ENDDOC's result.
 int EndJob(HWND owner, HDC hdc);

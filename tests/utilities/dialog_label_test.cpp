@@ -1,4 +1,5 @@
-// A dialog's directory label shows the end of a long path.
+// A dialog's directory label shows a long path shortened in its middle, its
+// last name whole.
 #include "command/utility_dialog.h"
 #include "command/dialog_support.h"
 #include "platform/core/dialog.h"
@@ -15,7 +16,7 @@ namespace {
 
 using DirectoryLabel = OnQt;
 
-TEST_F(DirectoryLabel, ALongPathLosesItsBeginningNotItsEnd) {
+TEST_F(DirectoryLabel, ALongPathLosesItsMiddleNotItsLastName) {
     TempDir work;
     std::filesystem::path deep = work.path() / "a-rather-long-directory-name" / "another-long-one" / "deeper";
     std::filesystem::create_directories(deep);
@@ -29,7 +30,7 @@ TEST_F(DirectoryLabel, ALongPathLosesItsBeginningNotItsEnd) {
     OpenDialog(GetProgramInstance(), "cat", nullptr, CATDLGPROC, reinterpret_cast<LPARAM>(&command));
     ASSERT_GE(shown.size(), std::string("/deeper").size());
     EXPECT_EQ(shown.substr(shown.size() - 7), "/deeper");
-    EXPECT_EQ(shown.rfind("\xe2\x80\xa6", 0), 0u) << shown; // starts with an ellipsis
+    EXPECT_NE(shown.find("\xe2\x80\xa6"), std::string::npos) << shown; // shortened in the middle
 }
 
 } // namespace

@@ -185,6 +185,28 @@ TEST_F(Lpr, CancelInThePrintSpoolerLeavesNoFileAndTheNextFilePrints) {
     EXPECT_TRUE(m_messages.empty());
 }
 
+// The Print Spooler says what it prints on one line: a long name loses
+// characters in its middle and keeps its last name.
+TEST_F(Lpr, ThePrintSpoolerShowsALongNameShortenedInTheMiddle) {
+    UseTestDriver(TestDriver::Qt);
+    std::string document = "/home/someone/reports/" + std::string(60, 'q') + "/quarterly.txt";
+    HDC printer = OpenPrinter("PDF");
+    ASSERT_NE(printer, nullptr);
+    ASSERT_GT(StartJob(nullptr, printer, document), 0);
+    HWND spooler = nullptr;
+    for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top != nullptr;
+         top = GetWindow(top, GW_HWNDNEXT))
+        if (WindowText(top) == "Print Spooler")
+            spooler = top;
+    ASSERT_NE(spooler, nullptr);
+    std::string shown = TestStaticText(GetDlgItem(spooler, kSpoolerText));
+    EndJob(nullptr, printer);
+    DeleteDC(printer);
+    EXPECT_EQ(shown.rfind("Now printing /", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\xe2\x80\xa6"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 14), "/quarterly.txt") << shown;
+}
+
 TEST_F(Lpr, HostPrintersAreListedWithTheirDriverAndPortAndPrintThere) {
     TempDir office;
     TestSetHostPrinters({{"Office", office.path().string()}}, "Office");

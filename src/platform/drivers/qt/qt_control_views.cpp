@@ -227,11 +227,18 @@ class StaticView : public QtView {
 
 } // namespace
 
+// A path too wide for its line loses characters in the middle and keeps its
+// last name whole where it can: "/home/us…/report.txt".
 QString StaticShownText(const WindowView& view, const QFontMetrics& metrics, int width) {
     QString text = FromBytes(view.text);
-    if ((view.style & SS_PATHELLIPSIS) == 0)
+    if ((view.style & SS_PATHELLIPSIS) == 0 || metrics.horizontalAdvance(text) <= width)
         return text;
-    return metrics.elidedText(text, Qt::ElideLeft, width);
+    qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    QString lastName = slash < 0 ? QString() : text.mid(slash);
+    int room = width - metrics.horizontalAdvance(lastName);
+    if (slash < 0 || room < metrics.horizontalAdvance(QStringLiteral("\u2026")) * 2)
+        return metrics.elidedText(text, Qt::ElideLeft, width);
+    return metrics.elidedText(text.left(slash), Qt::ElideRight, room) + lastName;
 }
 
 void ShowEdit(QLineEdit* edit, const EditModel& model) {
