@@ -19,6 +19,14 @@ See [[11|head]].
 
 @topic 11 head: Display beginning of file
 Shows the first lines.
+- one item
+  that goes on
+- another
+    an example
+After the list.
+
+@topic 5 Another: A topic numbered lower
+Text.
 )";
 
 using Help = OnQt;
@@ -37,6 +45,20 @@ TEST_F(Help, OpensTopicsByContextAndTheIndex) {
     EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_CONTEXT, 99));
     EXPECT_EQ(TestHelpShown(), "Sample Help");
     EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_QUIT, 0));
+    EXPECT_EQ(TestHelpShown(), "");
+}
+
+TEST_F(Help, AListItemGoesOnOverIndentedLines) {
+    TempDir dir;
+    std::string path = dir.file("vesk.hlp");
+    WriteFile(path, kHelp);
+    ASSERT_TRUE(WinHelp(nullptr, path.c_str(), HELP_CONTEXT, 11));
+    EXPECT_EQ(TestHelpListItems(), (std::vector<std::string>{"one item that goes on", "another"}));
+    EXPECT_TRUE(WinHelp(nullptr, path.c_str(), HELP_INDEX, 0));
+    EXPECT_EQ(TestHelpListItems(),
+              (std::vector<std::string>{"Another: A topic numbered lower", "cat: Concatenate files",
+                                        "head: Display beginning of file"}));
+    TestHelpPressKey(VK_ESCAPE);
     EXPECT_EQ(TestHelpShown(), "");
 }
 

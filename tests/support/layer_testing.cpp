@@ -480,6 +480,15 @@ bool TestListShowsWholeRows(HWND list) {
            layer::qt::QtTestListShowsWholeRows(NativeOf(list));
 }
 
+std::vector<std::string> TestHelpListItems() {
+    return OnQtDriver() ? layer::qt::QtTestHelpListItems() : std::vector<std::string>{};
+}
+
+void TestHelpPressKey(WPARAM virtualKey) {
+    if (OnQtDriver())
+        layer::qt::QtTestHelpPressKey(virtualKey);
+}
+
 std::string TestHelpShown() {
     if (!OnQtDriver())
         ADD_FAILURE() << "TestHelpShown needs the Qt driver";

@@ -93,6 +93,9 @@ void TestSelectInView(HWND edit, int startCharacter, int length);
 std::string TestSelectedInView(HWND edit);
 // The title of the help topic the help viewer shows ("" when it is closed).
 std::string TestHelpShown();
+// The texts of the list items of the topic shown, and a key pressed in the viewer.
+std::vector<std::string> TestHelpListItems();
+void TestHelpPressKey(WPARAM virtualKey);
 
 // Lets the process's own clipboard stand in for the host's on the offscreen
 // platform (the Qt driver, loaded for it).

@@ -4,11 +4,15 @@
 #include "platform/drivers/qt/qt_help.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextList>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -50,10 +54,13 @@ QString Inline(const QString& text) {
     return html;
 }
 
-// Paragraphs, examples and list items of a topic's lines.
+// Paragraphs, examples and list items of a topic's lines. An item's text may
+// go on over lines indented by one to three spaces; four spaces begin an
+// example.
 QString BodyHtml(const QStringList& lines) {
     QString html;
     QString paragraph;
+    QString item;
     bool inList = false;
     bool inExample = false;
     auto flushParagraph = [&] {
@@ -61,44 +68,54 @@ QString BodyHtml(const QStringList& lines) {
             html += QStringLiteral("<p>") + Inline(paragraph.trimmed()) + QStringLiteral("</p>");
         paragraph.clear();
     };
-    auto closeBlocks = [&] {
+    auto flushItem = [&] {
+        if (!item.isEmpty())
+            html += QStringLiteral("<li>") + Inline(item) + QStringLiteral("</li>");
+        item.clear();
+    };
+    auto closeList = [&] {
+        flushItem();
         if (inList)
             html += QStringLiteral("</ul>");
+        inList = false;
+    };
+    auto closeExample = [&] {
         if (inExample)
             html += QStringLiteral("</pre>");
-        inList = inExample = false;
+        inExample = false;
     };
     for (const QString& line : lines) {
+        bool blank = line.trimmed().isEmpty();
         if (line.startsWith(QLatin1String("    "))) {
             flushParagraph();
-            if (inList) {
-                html += QStringLiteral("</ul>");
-                inList = false;
-            }
+            closeList();
             if (!inExample)
                 html += QStringLiteral("<pre>");
             inExample = true;
             html += line.mid(4).toHtmlEscaped() + QLatin1Char('\n');
         } else if (line.startsWith(QLatin1String("- "))) {
             flushParagraph();
-            if (inExample) {
-                html += QStringLiteral("</pre>");
-                inExample = false;
-            }
+            closeExample();
+            flushItem();
             if (!inList)
                 html += QStringLiteral("<ul>");
             inList = true;
-            html += QStringLiteral("<li>") + Inline(line.mid(2)) + QStringLiteral("</li>");
-        } else if (line.trimmed().isEmpty()) {
+            item = line.mid(2).trimmed();
+        } else if (inList && !blank && line.startsWith(QLatin1Char(' '))) {
+            item += QLatin1Char(' ') + line.trimmed();
+        } else if (blank) {
             flushParagraph();
-            closeBlocks();
+            closeList();
+            closeExample();
         } else {
-            closeBlocks();
+            closeList();
+            closeExample();
             paragraph += line + QLatin1Char(' ');
         }
     }
     flushParagraph();
-    closeBlocks();
+    closeList();
+    closeExample();
     return html;
 }
 
@@ -144,10 +161,17 @@ void HelpViewer::Show(int context, bool remember) {
         m_shown = -1;
         html = QStringLiteral("<h2>") + m_help.indexTitle.toHtmlEscaped() +
                QStringLiteral("</h2>") + BodyHtml(m_help.indexLines) + QStringLiteral("<ul>");
+        // The index lists the topics by their titles, in alphabetical order.
+        std::vector<std::pair<QString, int>> entries;
         for (const auto& [number, entry] : m_help.topics)
+            entries.emplace_back(entry.title, number);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+        for (const auto& [title, number] : entries)
             html += QStringLiteral("<li><a href=\"topic:%1\">%2</a></li>")
                         .arg(number)
-                        .arg(entry.title.toHtmlEscaped());
+                        .arg(title.toHtmlEscaped());
         html += QStringLiteral("</ul>");
         m_title = m_help.indexTitle;
     } else {
@@ -160,6 +184,23 @@ void HelpViewer::Show(int context, bool remember) {
     show();
     raise();
     activateWindow();
+}
+
+// Esc closes the viewer, as it closes a dialog.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QStringList HelpViewer::ShownListItems() const {
+    QStringList items;
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next())
+        if (block.textList() != nullptr)
+            items.append(block.text());
+    return items;
 }
 
 void HelpViewer::Back() {

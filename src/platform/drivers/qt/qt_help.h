@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
@@ -31,6 +32,11 @@ class HelpViewer : public QWidget {
     // Shows a topic (-1: the index).
     void Show(int context, bool remember);
     const QString& ShownTitle() const { return m_title; }
+    // The texts of the shown topic's list items (for tests).
+    QStringList ShownListItems() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Back();

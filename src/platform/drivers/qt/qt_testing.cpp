@@ -226,6 +226,21 @@ std::string QtTestHelpShown() {
     return viewer && viewer->isVisible() ? viewer->ShownTitle().toStdString() : std::string();
 }
 
+std::vector<std::string> QtTestHelpListItems() {
+    std::vector<std::string> items;
+    if (HelpViewer* viewer = TheDriver().Viewer())
+        for (const QString& item : viewer->ShownListItems())
+            items.push_back(item.toStdString());
+    return items;
+}
+
+void QtTestHelpPressKey(WPARAM virtualKey) {
+    if (HelpViewer* viewer = TheDriver().Viewer()) {
+        QKeyEvent press(QEvent::KeyPress, QtKey(virtualKey), Qt::NoModifier);
+        QApplication::sendEvent(viewer, &press);
+    }
+}
+
 void QtTestLetProcessClipboardServe(bool on) {
     TheDriver().ClipboardService().processServes = on;
 }

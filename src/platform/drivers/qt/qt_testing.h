@@ -36,6 +36,8 @@ unsigned QtTestPixel(NativeWindow* window, int x, int y);
 std::string QtTestStaticText(NativeWindow* control);
 bool QtTestListShowsWholeRows(NativeWindow* list);
 std::string QtTestHelpShown();
+std::vector<std::string> QtTestHelpListItems();
+void QtTestHelpPressKey(WPARAM virtualKey);
 
 // Host services.
 void QtTestLetProcessClipboardServe(bool on);
