@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <gtest/gtest-spi.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,30 @@ TEST_F(ProgressTest, TheDialogOpensWhereItWasLeftRunAfterRun) {
     }
     EXPECT_EQ(GetPrivateProfileInt("Cancel", "Left", -1, "vesk.ini"), 17u);
     EXPECT_EQ(GetPrivateProfileInt("Cancel", "Top", -1, "vesk.ini"), 0u);
+}
+
+// A place remembered from a larger screen (or beyond any edge) opens the
+// dialog wholly on this screen, at its full size, and that place is kept.
+TEST_F(ProgressTest, APlaceOffTheScreenOpensTheDialogWhollyOnIt) {
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (const char* place : {"5000,4000", "-300,-200", "5000,-50"}) {
+        std::string left(place, std::strchr(place, ',') - place);
+        WritePrivateProfileString("Cancel", "Left", left.c_str(), "vesk.ini");
+        WritePrivateProfileString("Cancel", "Top", std::strchr(place, ',') + 1, "vesk.ini");
+        RECT rect;
+        {
+            CancelDlgProfile progress(m_output, "find", "");
+            GetWindowRect(progress.Dialog(), &rect);
+        }
+        EXPECT_GE(rect.left, 0) << place;
+        EXPECT_GE(rect.top, 0) << place;
+        EXPECT_LE(rect.right, screenWidth) << place;
+        EXPECT_LE(rect.bottom, screenHeight) << place;
+        EXPECT_GT(rect.right - rect.left, 100) << place;
+        EXPECT_EQ(GetPrivateProfileInt("Cancel", "Left", -1, "vesk.ini"),
+                  static_cast<UINT>(rect.left)) << place;
+    }
 }
 
 TEST_F(ProgressTest, WithMessagesOffThereIsNoDialogButTheChainIsStillDisabled) {

@@ -104,6 +104,18 @@ RECT DefaultTopLevelRect(int x, int y, int width, int height) {
     return RECT{x, y, x + width, y + height};
 }
 
+// A top-level window is placed wholly on the screen: a place remembered from
+// a larger screen, or a size beyond its edge, moves it back (a window larger
+// than the screen shows its top-left corner).
+RECT OnScreen(const RECT& rect) {
+    RECT screen = CurrentDriver().Screen().screen;
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    int x = std::max(screen.left, std::min<int>(rect.left, screen.right - width));
+    int y = std::max(screen.top, std::min<int>(rect.top, screen.bottom - height));
+    return RECT{x, y, x + width, y + height};
+}
+
 // The parts of a window's own area that are not client area: its border and
 // its scroll bars (windows of registered classes only; controls and dialogs
 // use the whole area).
@@ -307,6 +319,8 @@ void Place(Window* window, const RECT& rect) {
     window->FitSize(width, height);
     window->rect = RECT{rect.left, rect.top, rect.left + std::max(0, width),
                         rect.top + std::max(0, height)};
+    if (window->IsTopLevel())
+        window->rect = OnScreen(window->rect);
     FitClientArea(window);
     Mirror(window, kChangePlace);
     SendSize(window);
@@ -373,6 +387,8 @@ HWND CreateWindowObject(WindowClass* cls, WindowFactory factory, LPCSTR windowNa
     int fitHeight = rect.bottom - rect.top;
     window->FitSize(fitWidth, fitHeight);
     window->rect = RECT{rect.left, rect.top, rect.left + fitWidth, rect.top + fitHeight};
+    if (!child)
+        window->rect = OnScreen(window->rect);
     FitClientArea(window);
     MakeNative(window);
 

@@ -158,7 +158,15 @@ void QtView::ApplyWantedFramePos() {
         return;
     QPoint wanted = *m_wantedFramePos;
     m_wantedFramePos.reset();
-    QPoint client = wanted + QPoint(FrameMargins().left(), FrameMargins().top());
+    // The frame the window manager added goes wholly on the screen too.
+    QMargins margins = FrameMargins();
+    QSize outer = frame->size().grownBy(margins);
+    if (QScreen* screen = frame->screen()) {
+        QRect area = screen->geometry();
+        wanted.setX(std::max(area.left(), std::min(wanted.x(), area.right() + 1 - outer.width())));
+        wanted.setY(std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - outer.height())));
+    }
+    QPoint client = wanted + QPoint(margins.left(), margins.top());
     if (frame->geometry().topLeft() != client)
         frame->setGeometry(QRect(client, frame->size()));
 }
