@@ -9,9 +9,10 @@
 // reported and nothing changes. cd without an operand changes nothing and
 // succeeds. Paths keep the case the file system has.
 //
-// The cd dialog browses drives and directories in a combo box; OK returns
-// "cd" and the directory reached (or the path typed into the combo box), and
-// the browsing itself is undone whatever the button.
+// The cd dialog browses drives and directories in a combo box (Enter on an
+// entry chosen in its list opens it); OK returns "cd" and the directory
+// reached (or the path typed into the combo box), and the browsing itself is
+// undone whatever the button.
 #include "utilities/cd_pwd.h"
 
 #include "command/arg_scanner.h"
@@ -58,6 +59,33 @@ void OpenComboSelection(HWND dialog) {
     std::string selection;
     if (DlgDirSelectComboBox(dialog, selection, kDirectoryCombo))
         ListDirectories(dialog, selection + "*.*");
+}
+
+// Whether the combo box's field shows the entry chosen in its list (picked
+// with the arrows or the mouse) rather than something typed.
+bool FieldShowsChosenEntry(HWND dialog, const std::string& field) {
+    HWND combo = GetDlgItem(dialog, kDirectoryCombo);
+    LRESULT chosen = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (chosen < 0 || field.empty())
+        return false;
+    std::string entry(
+        static_cast<std::size_t>(SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0)),
+        '\0');
+    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                reinterpret_cast<LPARAM>(entry.data()));
+    return entry == field;
+}
+
+// OK in the combo box: a chosen entry opens, as a double click does; a typed
+// path is the command's; an empty field takes the directory reached.
+bool OkOpensEntry(HWND dialog) {
+    if (!g_cdDialog.comboHasFocus)
+        return false;
+    std::string field = ComboEditText(dialog);
+    if (!FieldShowsChosenEntry(dialog, field))
+        return false;
+    OpenComboSelection(dialog);
+    return true;
 }
 
 } // namespace
@@ -132,9 +160,11 @@ BOOL CDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case IDOK:
         // The dialog's opener puts the directory back as it was; the command
         // makes the change when it runs.
+        if (OkOpensEntry(dialog))
+            return TRUE;
         if (g_cdDialog.result != nullptr) {
-            std::string directory =
-                g_cdDialog.comboHasFocus ? ComboEditText(dialog) : DosGetCurrentDirectory();
+            std::string typed = g_cdDialog.comboHasFocus ? ComboEditText(dialog) : "";
+            std::string directory = typed.empty() ? DosGetCurrentDirectory() : typed;
             *g_cdDialog.result = "cd " + QuoteArgument(directory);
         }
         EndDialog(dialog, 1);

@@ -88,6 +88,27 @@ TEST_F(ListingDialogs, CdOkNamesTheDirectoryReachedAndChangesNothingYet) {
     EXPECT_EQ(fs::current_path(), Canonical("docs"));
 }
 
+// From the keyboard: the arrows choose an entry, Enter opens it, and Enter
+// in the emptied field names the directory reached.
+TEST_F(ListingDialogs, CdBrowsesByKeysAndEnterOnAnEmptyFieldNamesTheDirectoryReached) {
+    std::string command = Run("cd", CDDLGPROC, [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, 300);
+        SetFocus(combo);
+        int docs = IndexOf(combo, "[docs]", CB_FINDSTRING);
+        for (int row = 0; row <= docs; ++row)
+            TestPressKey(VK_DOWN);
+        TestPumpMessages();
+        EXPECT_EQ(Text(dialog, 300), "[docs]");
+        TestPressKey(VK_RETURN);
+        TestPumpMessages();
+        EXPECT_EQ(Text(dialog, 240), Canonical("docs"));
+        EXPECT_EQ(Text(dialog, 300), "");
+        TestPressKey(VK_RETURN);
+    });
+    EXPECT_EQ(command, "cd " + Canonical("docs"));
+    EXPECT_EQ(fs::current_path(), Canonical());
+}
+
 TEST_F(ListingDialogs, CdPathTypedInTheComboBoxIsTheCommand) {
     std::string command = Run("cd", CDDLGPROC, [&](HWND dialog) {
         SetFocus(GetDlgItem(dialog, 300));

@@ -97,9 +97,10 @@ class ComboBoxControl : public Window {
             MirrorList(this, ListChange{ListChange::Kind::Removed, index});
             return m_strings.Count();
         case CB_RESETCONTENT:
+            // The list and the edit field both empty.
             m_strings.Clear();
-            comboSelected = -1;
             MirrorList(this, ListChange{ListChange::Kind::Reset, 0});
+            Select(-1);
             return CB_OKAY;
         case CB_GETCOUNT:
             return m_strings.Count();
