@@ -604,6 +604,32 @@ TEST(ModalDialog, MessageBoxHookRecordsTheTextsAndAnswers) {
     FailOnUnexpectedMessageBoxes();
 }
 
+// A box stands over the middle of its owner, kept on the screen.
+TEST_P(DialogTest, AMessageBoxStandsOverTheMiddleOfItsOwner) {
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Place {
+        int x, y;
+    };
+    for (Place place : {Place{40, 30}, Place{screenWidth - 420, screenHeight - 320}}) {
+        SetWindowPos(m_dialog, nullptr, place.x, place.y, 400, 300, SWP_NOZORDER);
+        ShowWindow(m_dialog, SW_SHOWNORMAL);
+        RECT owner;
+        GetWindowRect(m_dialog, &owner);
+        RECT box{};
+        SetMessageBoxHook([&](const MessageBoxCall& call) {
+            box = call.rect;
+            return IDOK;
+        });
+        MessageBox(Item(109), "Name must follow redirection operator", "Error", MB_ICONSTOP);
+        EXPECT_NEAR((box.left + box.right) / 2, (owner.left + owner.right) / 2, 1) << place.x;
+        EXPECT_NEAR((box.top + box.bottom) / 2, (owner.top + owner.bottom) / 2, 1) << place.x;
+        EXPECT_LE(box.right, screenWidth);
+        EXPECT_LE(box.bottom, screenHeight);
+    }
+    FailOnUnexpectedMessageBoxes();
+}
+
 TEST(ModalDialog, ARealMessageBoxTakesEnter) {
     SetMessageBoxHook(nullptr); // this box is shown and answered from the keyboard
     OnNextDialog([](HWND box) {

@@ -45,6 +45,7 @@ MessageBoxCall ReadMessageBox(HWND box) {
     call.owner = GetWindow(box, GW_OWNER);
     call.text = WindowText(GetDlgItem(box, kMessageBoxTextId));
     call.caption = WindowText(box);
+    GetWindowRect(box, &call.rect);
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
         if (!(GetWindowStyle(child) & SS_ICON) || (GetWindowStyle(child) & SS_TYPEMASK) != SS_ICON)

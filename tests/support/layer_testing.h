@@ -36,6 +36,7 @@ struct MessageBoxCall {
     std::string text;
     std::string caption;
     UINT type = 0;
+    RECT rect{}; // where the box stands on the screen
 };
 
 // While a hook is set, a message box is answered at once with the hook's

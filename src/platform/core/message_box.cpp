@@ -7,6 +7,7 @@
 #include "platform/core/driver_loader.h"
 #include "platform/core/user_feedback.h"
 #include "platform/core/window.h"
+#include "platform/core/window_object.h"
 
 #include <algorithm>
 #include <string>
@@ -141,6 +142,22 @@ layer::DialogTemplate BoxTemplate(const std::string& text, const std::string& ca
     return box;
 }
 
+// A box stands over the middle of the window it belongs to (the screen's
+// middle when that window is not shown); the placing keeps it on the screen.
+void CentreOverOwner(HWND box, HWND owner) {
+    HWND top = layer::TopLevelOf(owner);
+    if (top == nullptr || !IsWindowVisible(top) || IsIconic(top))
+        return;
+    RECT over;
+    RECT own;
+    GetWindowRect(top, &over);
+    GetWindowRect(box, &own);
+    int width = own.right - own.left;
+    int height = own.bottom - own.top;
+    SetWindowPos(box, nullptr, (over.left + over.right - width) / 2,
+                 (over.top + over.bottom - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 } // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -150,6 +167,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     HWND dialog = layer::CreateDialogFromTemplate(box, owner, MessageBoxProc, defaultId);
     if (dialog == nullptr)
         return 0;
+    CentreOverOwner(dialog, owner);
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
     return layer::RunModalDialog(dialog, owner);
