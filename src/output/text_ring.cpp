@@ -15,6 +15,8 @@ constexpr unsigned char kLineEnd = 10;
 constexpr unsigned char kFirstStored = 28;
 constexpr unsigned char kLastStored = 127;
 constexpr int kTabStop = 8;
+// U+FFFD, shown for bytes that are no UTF-8.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 // Ring offsets live in 16-bit table entries.
 constexpr std::size_t kMaximumSize = std::numeric_limits<std::uint16_t>::max();
@@ -96,8 +98,10 @@ void TextRing::PutByte(unsigned char c) {
             }
             return;
         }
-        // A broken sequence is dropped; the byte that broke it counts on its own.
+        // A broken sequence shows as one replacement character; the byte
+        // that broke it counts on its own.
         m_sequenceLength = m_sequenceNeeded = 0;
+        StoreCharacter(kReplacement, 3);
     }
     if (IsStored(static_cast<char>(c))) {
         StoreRun(reinterpret_cast<const char*>(&c), 1);
@@ -126,6 +130,8 @@ void TextRing::PutByte(unsigned char c) {
             m_sequence[0] = static_cast<char>(c);
             m_sequenceLength = 1;
             m_sequenceNeeded = length;
+        } else if (c >= 0x80) {
+            StoreCharacter(kReplacement, 3); // a byte that begins no character
         }
         break;
     }

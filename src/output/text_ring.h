@@ -7,8 +7,8 @@
 // Written text is interpreted as a terminal would: tab stops every 8 columns,
 // backspace, bell, line ends; other control characters (CR among them) are
 // dropped. Valid UTF-8 sequences are stored whole and take one column each;
-// bytes that do not form one are dropped. A sequence may arrive split across
-// two writes.
+// bytes that do not form one show as U+FFFD. A sequence may arrive split
+// across two writes.
 //
 // A line can hold at most N - 2 bytes (its NUL and the start of the next line
 // need the rest); a longer line is broken there and goes on as a new line.

@@ -70,16 +70,16 @@ TEST(TextRingTest, CharactersBecomeStoredLines) {
         {"bell stores nothing", "a\ab", {"ab"}},
         {"empty lines", "\n\n", {"", "", ""}},
         {"UTF-8 is kept", "é€😀\n", {"é€😀", ""}},
-        {"invalid bytes are dropped",
+        {"bytes that are no UTF-8 show as replacement characters",
          "a\xff\xc0\x80"
          "b\xe0\x80\x80"
          "c\xed\xa0\x80"
          "d\xf4\x90\x80\x80"
          "e",
-         {"abcde"}},
-        {"the byte that breaks a sequence counts on its own",
+         {"a\uFFFD\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFDd\uFFFD\uFFFD\uFFFD\uFFFDe"}},
+        {"a broken sequence is one replacement; the byte that broke it counts on its own",
          "\xc3x\xe2\x82y\xc3\xc3\xa9",
-         {"xyé"}},
+         {"\uFFFDx\uFFFDy\uFFFDé"}},
         {"backspace removes a whole character", "x\na€\bz", {"x", "az"}},
         {"a UTF-8 character takes one column", "é\tx", {"é       x"}},
     };

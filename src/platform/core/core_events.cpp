@@ -50,6 +50,18 @@ class CoreEventsOfTheCore : public CoreEvents {
         PostMessage(hwnd, message, wParam, lParam);
     }
 
+    // Mouse input waits in the queue, as keys do; a window that takes no input
+    // gets none.
+    void Mouse(HWND hwnd, UINT message, WPARAM keys, POINT at) override {
+        CallScope scope;
+        Window* window = Find(hwnd);
+        if (window == nullptr || !EnabledChain(window))
+            return;
+        PostMessage(hwnd, message, keys,
+                    MAKELONG(static_cast<WORD>(static_cast<std::int16_t>(at.x)),
+                             static_cast<WORD>(static_cast<std::int16_t>(at.y))));
+    }
+
     void ControlEdited(HWND hwnd, const ControlEdit& edit) override {
         CallScope scope;
         if (Window* window = Find(hwnd); window != nullptr && EnabledChain(window))

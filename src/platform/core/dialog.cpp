@@ -481,7 +481,7 @@ BOOL IsDialogMessage(HWND hwnd, MSG* msg) {
     switch (msg->message) {
     case WM_KEYDOWN:
         if (IsSystemMenuKey(msg->wParam)) {
-            PostMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            SendMessage(msg->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg->hwnd), -1);
             return TRUE;
         }
         if (HandleDialogKey(dialog, *msg))

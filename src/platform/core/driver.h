@@ -156,6 +156,8 @@ struct ScreenMetrics {
     int caption = 20;
     int logPixels = 96;
     COLORREF face = RGB(192, 192, 192); // the desktop's window grey
+    COLORREF highlight = RGB(0, 0, 128);  // selected text: its background
+    COLORREF highlightText = RGB(255, 255, 255);
 };
 
 // Sizes of the standard controls drawn in a font.
@@ -250,9 +252,16 @@ class CoreEvents {
     // A top-level window was moved, sized, minimised or maximised: its own
     // area on the screen and the window manager's margins around it.
     virtual void Placed(HWND hwnd, const RECT& area, const Margins& frame, ShowState show) = 0;
-    // A scroll-bar gesture (WM_HSCROLL, WM_VSCROLL) or a system command
-    // (WM_SYSCOMMAND, lParam the screen point for SC_KEYMENU).
+    // A scroll-bar gesture (WM_HSCROLL, WM_VSCROLL), a system command
+    // (WM_SYSCOMMAND) or a right click asking for a menu (WM_CONTEXTMENU,
+    // lParam the screen point).
     virtual void UserAction(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // The mouse in the client area of a window of a registered class:
+    // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE (while a
+    // button is held, also outside the window) and WM_MOUSEWHEEL, with the
+    // MK_ keys and buttons held (a wheel's turn in the high word) and the
+    // point in the client area.
+    virtual void Mouse(HWND hwnd, UINT message, WPARAM keys, POINT at) = 0;
     virtual void ControlEdited(HWND hwnd, const ControlEdit& edit) = 0;
     virtual void FocusIn(HWND hwnd) = 0;
     virtual void Activated(HWND hwnd) = 0;

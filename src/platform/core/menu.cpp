@@ -5,6 +5,9 @@
 #include "platform/core/queue.h"
 #include "platform/core/window_object.h"
 
+#include <memory>
+#include <vector>
+
 namespace layer {
 
 namespace {
@@ -57,6 +60,25 @@ bool IsSystemCloseEnabled(const Window* window) {
     return close == nullptr || !(close->flags & (MF_GRAYED | MF_DISABLED));
 }
 
+MenuItemView ViewOf(const Menu::Item& item) {
+    return MenuItemView{item.id, item.text, (item.flags & MF_SEPARATOR) != 0,
+                        !(item.flags & (MF_GRAYED | MF_DISABLED))};
+}
+
+// Shows a menu's items over a window (its top-level window's view); answers
+// the id of the item chosen, 0 for none.
+UINT PopUp(HWND over, const std::vector<MenuItemView>& items, POINT at) {
+    Window* top = Find(TopLevelOf(over));
+    Driver& driver = top && top->nativeDriver ? *top->nativeDriver : CurrentDriver();
+    return driver.PopupMenu(top ? top->native : nullptr, items, at);
+}
+
+// The menus the program made with CreatePopupMenu, until it destroys them.
+std::vector<std::unique_ptr<Menu>>& PopupMenus() {
+    static std::vector<std::unique_ptr<Menu>> menus;
+    return menus;
+}
+
 // The menu pops up at the point given, else at the window's top-left corner.
 void ShowSystemMenu(Window* window, LPARAM at) {
     if (!(window->style & WS_SYSMENU))
@@ -65,16 +87,14 @@ void ShowSystemMenu(Window* window, LPARAM at) {
     std::vector<MenuItemView> items;
     for (const Menu::Item& item : MenuOf(handle)->items)
         if (Applies(window, item))
-            items.push_back(MenuItemView{item.id, item.text, (item.flags & MF_SEPARATOR) != 0,
-                                         !(item.flags & (MF_GRAYED | MF_DISABLED))});
+            items.push_back(ViewOf(item));
     RECT outline = ScreenRectOf(window);
     POINT where{outline.left + window->frame.left, outline.top + window->frame.top};
     if (at != 0)
         where = POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(at))),
                       static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(at)))};
     HWND hwnd = window->handle;
-    Driver& driver = window->nativeDriver ? *window->nativeDriver : CurrentDriver();
-    if (UINT chosen = driver.PopupMenu(window->native, items, where))
+    if (UINT chosen = PopUp(hwnd, items, where))
         PostMessage(hwnd, WM_SYSCOMMAND, chosen, 0);
 }
 
@@ -120,4 +140,32 @@ UINT EnableMenuItem(HMENU handle, UINT id, UINT flags) {
 int GetMenuItemCount(HMENU handle) {
     Menu* menu = MenuOf(handle);
     return menu ? static_cast<int>(menu->items.size()) : -1;
+}
+
+HMENU CreatePopupMenu() {
+    PopupMenus().push_back(std::make_unique<Menu>());
+    return reinterpret_cast<HMENU>(PopupMenus().back().get());
+}
+
+BOOL DestroyMenu(HMENU handle) {
+    return std::erase_if(PopupMenus(), [handle](const std::unique_ptr<Menu>& menu) {
+               return reinterpret_cast<HMENU>(menu.get()) == handle;
+           }) != 0
+               ? TRUE
+               : FALSE;
+}
+
+UINT TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    Menu* menu = MenuOf(handle);
+    if (menu == nullptr || Find(owner) == nullptr)
+        return 0;
+    std::vector<MenuItemView> items;
+    for (const Menu::Item& item : menu->items)
+        items.push_back(ViewOf(item));
+    UINT chosen = PopUp(owner, items, POINT{x, y});
+    if (flags & TPM_RETURNCMD)
+        return chosen;
+    if (chosen != 0)
+        PostMessage(owner, WM_COMMAND, chosen, 0);
+    return TRUE;
 }

@@ -1,6 +1,7 @@
-// System menus: the window commands (restore, minimise, maximise, close) plus
-// what the program appends, shown on Alt+Space, the Menu key, Shift+F10 or a
-// right click on a window.
+// Menus: a window's system menu (the window commands, restore, minimise,
+// maximise and close, plus what the program appends), shown on Alt+Space or,
+// when the window shows no menu of its own, the Menu key, Shift+F10 or a right
+// click; and pop-up menus the program makes and shows.
 #pragma once
 
 #include "platform/win_types.h"
@@ -12,6 +13,14 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
 UINT EnableMenuItem(HMENU menu, UINT id, UINT flags);
 int GetMenuItemCount(HMENU menu);
+
+// A menu of the program's own, shown at a screen point over a window. The
+// item chosen is posted to the window as WM_COMMAND; with TPM_RETURNCMD it is
+// answered instead (0 for none).
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* ignored);
 
 namespace layer {
 

@@ -471,6 +471,20 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
     return MapPoint(hwnd, point, false);
 }
 
+COLORREF GetSysColor(int index) {
+    ScreenMetrics screen = CurrentDriver().Screen();
+    switch (index) {
+    case COLOR_HIGHLIGHT:
+        return screen.highlight;
+    case COLOR_HIGHLIGHTTEXT:
+        return screen.highlightText;
+    case COLOR_WINDOWTEXT:
+        return RGB(0, 0, 0);
+    default:
+        return RGB(255, 255, 255);
+    }
+}
+
 int GetSystemMetrics(int index) {
     ScreenMetrics screen = CurrentDriver().Screen();
     switch (index) {
@@ -569,7 +583,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
     case WM_KEYDOWN:
         if (IsSystemMenuKey(wParam))
-            PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A window without a menu of its own leaves it to its parent; a
+        // top-level window shows its system menu (at the point, for a click).
+        if (!window->IsTopLevel())
+            return SendMessage(window->parent, WM_CONTEXTMENU, wParam, lParam);
+        ShowSystemMenu(window, lParam == -1 ? 0 : lParam);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4)

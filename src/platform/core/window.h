@@ -68,6 +68,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 int GetSystemMetrics(int index);
+// The desktop's colours: the window's background and text, and selected text.
+COLORREF GetSysColor(int index);
 BOOL IntersectRect(RECT* result, const RECT* a, const RECT* b);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);

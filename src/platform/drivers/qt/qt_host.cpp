@@ -138,9 +138,15 @@ ScreenMetrics ScreenNow() {
     QStyle* style = QApplication::style();
     metrics.scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent);
     metrics.caption = style->pixelMetric(QStyle::PM_TitleBarHeight);
-    QColor face = QApplication::palette().color(QPalette::Window);
-    metrics.face = RGB(static_cast<BYTE>(face.red()), static_cast<BYTE>(face.green()),
-                       static_cast<BYTE>(face.blue()));
+    QPalette palette = QApplication::palette();
+    auto colorOf = [&palette](QPalette::ColorRole role) {
+        QColor color = palette.color(role);
+        return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()),
+                   static_cast<BYTE>(color.blue()));
+    };
+    metrics.face = colorOf(QPalette::Window);
+    metrics.highlight = colorOf(QPalette::Highlight);
+    metrics.highlightText = colorOf(QPalette::HighlightedText);
     return metrics;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -61,8 +63,17 @@ class HostWidget : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // The client area of a window of a registered class: it takes the mouse.
+    bool TakesMouse() const;
+    void ReportMouse(UINT message, const QMouseEvent& event);
+
     HostView& m_view;
     int m_roles;
 };
@@ -293,12 +304,73 @@ void HostWidget::changeEvent(QEvent* event) {
         m_view.ReportPlacement();
 }
 
+// A right click asks the window for its menu (a window without one passes
+// the request on to its parent, a top-level one shows its system menu).
 void HostWidget::contextMenuEvent(QContextMenuEvent* event) {
-    if (!m_view.IsTopLevel())
+    if (!(m_roles & Client) && !m_view.IsTopLevel())
         return;
     QPoint at = event->globalPos();
-    Events().UserAction(m_view.hwnd, WM_SYSCOMMAND, SC_KEYMENU,
-                                    MAKELONG(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+    Events().UserAction(m_view.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view.hwnd),
+                        MAKELONG(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+}
+
+bool HostWidget::TakesMouse() const {
+    return (m_roles & Client) && m_view.view.kind == WindowKind::Class;
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    return ((buttons & Qt::LeftButton) ? MK_LBUTTON : 0) |
+           ((buttons & Qt::RightButton) ? MK_RBUTTON : 0) |
+           ((modifiers & Qt::ShiftModifier) ? MK_SHIFT : 0) |
+           ((modifiers & Qt::ControlModifier) ? MK_CONTROL : 0);
+}
+
+void HostWidget::ReportMouse(UINT message, const QMouseEvent& event) {
+    QPoint at = event.position().toPoint();
+    Events().Mouse(m_view.hwnd, message, MouseKeys(event.buttons(), event.modifiers()),
+                   POINT{at.x(), at.y()});
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* event) {
+    if (TakesMouse() && event->button() == Qt::LeftButton)
+        ReportMouse(WM_LBUTTONDOWN, *event);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (TakesMouse() && event->button() == Qt::LeftButton)
+        ReportMouse(WM_LBUTTONUP, *event);
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (TakesMouse() && event->button() == Qt::LeftButton)
+        ReportMouse(WM_LBUTTONDBLCLK, *event);
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+// Moves arrive while a button is held (the widget follows the mouse only then).
+void HostWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (TakesMouse())
+        ReportMouse(WM_MOUSEMOVE, *event);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void HostWidget::wheelEvent(QWheelEvent* event) {
+    int turn = event->angleDelta().y();
+    if (!TakesMouse() || turn == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QPoint at = event->position().toPoint();
+    WPARAM keys = MouseKeys(event->buttons(), event->modifiers());
+    Events().Mouse(m_view.hwnd, WM_MOUSEWHEEL,
+                   MAKELONG(static_cast<WORD>(keys), static_cast<WORD>(static_cast<std::int16_t>(turn))),
+                   POINT{at.x(), at.y()});
 }
 
 } // namespace
