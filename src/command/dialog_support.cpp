@@ -113,13 +113,32 @@ std::vector<std::string> CollectSelection(HWND list) {
 }
 
 std::string QuoteArgument(std::string_view argument) {
-    if (argument.find(' ') == std::string_view::npos || argument.empty())
+    if (argument.find_first_of(" \t|<>") == std::string_view::npos)
         return std::string(argument);
     char quote = argument.find('"') == std::string_view::npos ? '"' : '\'';
     std::string quoted(1, quote);
     quoted += argument;
     quoted += quote;
     return quoted;
+}
+
+std::string WithWordsAdded(const std::string& line, const std::string& words) {
+    std::string text = line;
+    if (!text.empty() && text.back() != ' ')
+        text += ' ';
+    return text + words + " ";
+}
+
+std::string TakeDroppedFiles(HDROP drop) {
+    std::vector<std::string> quoted;
+    UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string path(DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
+        path.resize(DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size())));
+        quoted.push_back(QuoteArgument(path));
+    }
+    DragFinish(drop);
+    return JoinWords(quoted);
 }
 
 void ShowHelp(HWND owner, int context) {

@@ -4,6 +4,7 @@
 // arguments that need quotes, and the help contexts.
 #pragma once
 
+#include "platform/core/drop_files.h"
 #include "platform/win_types.h"
 
 #include <span>
@@ -47,8 +48,14 @@ bool IsAllDigits(std::string_view text);
 std::vector<std::string> CollectSelection(HWND list);
 
 // An argument as it must be typed so that it reads back as one: names with
-// spaces are put in quotes.
+// blanks or the characters of pipes and redirections are put in quotes.
 std::string QuoteArgument(std::string_view argument);
+// A line with more words after it: a separating space unless the line is
+// empty or ends with one, the words, and a space for what comes next.
+std::string WithWordsAdded(const std::string& line, const std::string& words);
+// The files of a drop, each quoted where needed, joined by spaces; the drop
+// is let go. Empty when it held none.
+std::string TakeDroppedFiles(HDROP drop);
 
 // Help: the help file beside the program, by context number or its index.
 void ShowHelp(HWND owner, int context);

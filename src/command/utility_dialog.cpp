@@ -37,6 +37,10 @@ BOOL UtilityDialog::Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         Start(dialog, lParam);
         return TRUE;
     }
+    if (message == WM_DROPFILES) {
+        FilesDropped(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    }
     if (message != WM_COMMAND)
         return FALSE;
     int id = CommandId(wParam);
@@ -86,12 +90,26 @@ void UtilityDialog::Start(HWND dialog, LPARAM result) {
         m_result->clear();
     m_listHasFocus = m_navigated = m_updatingParameters = m_updatingOptions = false;
     CenterDialog(dialog);
+    DragAcceptFiles(dialog, TRUE);
     m_options.clear();
     m_arguments.clear();
     std::string listing = "*.*";
     DlgDirList(dialog, listing, m_fileList.list, m_fileList.directory, m_fileList.listed);
     Raise quiet(m_updatingOptions);
     SetDefaults();
+}
+
+// Files dropped on the Parameters box join it as words of their own, and the
+// options and arguments are read back from it.
+void UtilityDialog::FilesDropped(HDROP drop) {
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    std::string words = TakeDroppedFiles(drop);
+    HWND parameters = Item(kParametersBox);
+    if (words.empty() || ChildWindowFromPoint(m_dialog, at) != parameters)
+        return;
+    SetWindowText(parameters, WithWordsAdded(WindowText(parameters), words).c_str());
+    FocusEnd(parameters);
 }
 
 bool UtilityDialog::OptionCommand(int, WORD) {

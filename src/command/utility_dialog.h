@@ -11,6 +11,7 @@
 
 #include "command/control_ids.h"
 #include "platform/core/dlg_dir.h"
+#include "platform/core/drop_files.h"
 #include "platform/win_types.h"
 
 #include <string>
@@ -76,6 +77,7 @@ class UtilityDialog {
     void ListDoubleClicked();
     void ParametersChanged();
     void OptionChanged(int id, WORD code);
+    void FilesDropped(HDROP drop);
 
     HWND m_dialog = nullptr;
     std::string* m_result = nullptr;

@@ -68,6 +68,14 @@ TextRing::TextRing(std::size_t size, TextRingListener& listener)
     : m_ring(std::clamp(size, kMinimumSize, kMaximumSize), '\0'), m_lineStarts{0},
       m_listener(listener) {}
 
+void TextRing::Clear() {
+    std::fill(m_ring.begin(), m_ring.end(), '\0');
+    m_lineStarts.assign(1, 0);
+    m_write = 0;
+    m_column = m_longestColumn = 0;
+    m_sequenceLength = m_sequenceNeeded = 0;
+}
+
 void TextRing::PutText(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();

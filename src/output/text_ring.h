@@ -49,6 +49,8 @@ class TextRing {
     TextRing(std::size_t size, TextRingListener& listener);
 
     void PutText(std::string_view text);
+    // Empties the store: one empty line, nothing written.
+    void Clear();
     // Shrinks the ring to n bytes, keeping the most recent lines that fit, in
     // order. Sizes that would not shrink it, or below kMinimumShrink, are
     // ignored; so is a shrink that finds no memory.

@@ -2,11 +2,13 @@
 #include "output/wstdio.h"
 
 #include "platform/core/gdi.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/system.h"
 #include "platform/core/window.h"
 #include "platform/host/wsprintf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -33,24 +35,11 @@ void RegisterWindowClass(HINSTANCE instance) {
     RegisterClass(&wc);
 }
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+// Lines a turn of the mouse wheel scrolls.
+constexpr int kWheelLines = 3;
 
-// The characters of a line from column first on, at most count of them: the
-// part of the line that a row of the window shows.
-std::string_view ShownPart(std::string_view line, int first, int count) {
-    std::size_t begin = 0;
-    for (int skipped = 0; begin < line.size() && skipped < first; ++skipped)
-        do
-            ++begin;
-        while (begin < line.size() && IsContinuationByte(line[begin]));
-    std::size_t end = begin;
-    for (int taken = 0; end < line.size() && taken < count; ++taken)
-        do
-            ++end;
-        while (end < line.size() && IsContinuationByte(line[end]));
-    return line.substr(begin, end - begin);
+bool KeyDown(int key) {
+    return GetKeyState(key) < 0;
 }
 
 // The scroll message each scrolling key stands for.
@@ -92,12 +81,30 @@ LRESULT WSTDIOWINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         output->OnPaint();
         return 0;
     case WM_KEYDOWN:
+        if (output->OnKey(wParam))
+            return 0;
         for (const ScrollKey& scroll : kScrollKeys)
             if (scroll.key == wParam) {
                 SendMessage(hwnd, scroll.message, scroll.code, 0);
                 return 0;
             }
         return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+        output->OnMouse(message, wParam,
+                        POINT{static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                              static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))});
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        output->OnFocus(message == WM_SETFOCUS);
+        return 0;
+    case WM_CONTEXTMENU:
+        output->ShowMenu(lParam);
+        return 0;
     case WM_CHAR:
         if (output->m_keyboard) {
             char typed = static_cast<char>(LOBYTE(wParam));
@@ -244,6 +251,7 @@ void WStdIO::SetBufferSize(WORD n) {
     if (m_ring == nullptr)
         return;
     m_ring->SetBufferSize(n);
+    m_anchor = m_caret = TextPlace{};
     // The lines were put back from the first on, so the view is set again for
     // the lines that are now held.
     FitScrollRanges();
@@ -361,15 +369,52 @@ void WStdIO::OnPaint() {
         long last = std::min(static_cast<long>(LineCount()),
                              ps.rcPaint.bottom / m_lineHeight + m_verticalPosition + 1L);
         for (long i = first; i <= last; ++i) {
-            std::string_view text = ShownPart(m_ring->Line(static_cast<std::size_t>(i)),
-                                              m_horizontalPosition, m_columnsShown + 1);
             int y = m_lineHeight * static_cast<int>(i - m_verticalPosition);
-            RECT row{0, y, client.right, y + m_lineHeight};
-            ExtTextOut(hdc, 0, y, ETO_OPAQUE, &row, text.data(), static_cast<UINT>(text.size()),
-                       nullptr);
+            PaintRow(hdc, i, RECT{0, y, client.right, y + m_lineHeight});
+        }
+        // The window with the focus is framed in the highlight colour.
+        if (m_focused) {
+            HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_HIGHLIGHT));
+            HGDIOBJ previous = SelectObject(hdc, pen);
+            MoveTo(hdc, 0, 0);
+            LineTo(hdc, client.right - 1, 0);
+            LineTo(hdc, client.right - 1, client.bottom - 1);
+            LineTo(hdc, 0, client.bottom - 1);
+            LineTo(hdc, 0, 0);
+            SelectObject(hdc, previous);
+            DeleteObject(pen);
         }
     }
     EndPaint(m_window, &ps);
+}
+
+// A row shows its line from the first column in view; the selected part of
+// it (with the line's end, when the selection goes on past it) in the
+// highlight colours.
+void WStdIO::PaintRow(HDC hdc, long line, const RECT& row) {
+    std::string_view text = m_ring->Line(static_cast<std::size_t>(line));
+    int length = CharacterCount(text);
+    std::string_view shown = Characters(text, m_horizontalPosition, m_columnsShown + 1);
+    ExtTextOut(hdc, 0, row.top, ETO_OPAQUE, &row, shown.data(), static_cast<UINT>(shown.size()),
+               nullptr);
+    TextPlace start = std::min(m_anchor, m_caret);
+    TextPlace end = std::max(m_anchor, m_caret);
+    if (start == end || line < start.line || line > end.line)
+        return;
+    int from = line == start.line ? std::min(start.column, length) : 0;
+    int to = line == end.line ? std::min(end.column, length) : length + 1;
+    from = std::max(from - m_horizontalPosition, 0);
+    to = std::min(to - m_horizontalPosition, m_columnsShown + 1);
+    if (from >= to)
+        return;
+    std::string_view selected = Characters(text, m_horizontalPosition + from, to - from);
+    RECT area{from * m_characterWidth, row.top, to * m_characterWidth, row.bottom};
+    COLORREF background = SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
+    COLORREF foreground = SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ExtTextOut(hdc, area.left, row.top, ETO_OPAQUE, &area, selected.data(),
+               static_cast<UINT>(selected.size()), nullptr);
+    SetBkColor(hdc, background);
+    SetTextColor(hdc, foreground);
 }
 
 // Scrolls by a step that the code gives, kept inside the range. The vertical
@@ -410,12 +455,22 @@ void WStdIO::OnScroll(int bar, WPARAM code, int thumb) {
     default:
         break;
     }
+    ScrollBy(bar, step);
+}
+
+void WStdIO::ScrollBy(int bar, int step) {
+    CatchUpScrollBars();
+    bool vertical = bar == SB_VERT;
+    int& position = vertical ? m_verticalPosition : m_horizontalPosition;
+    int maximum = vertical ? m_verticalMaximum : m_horizontalMaximum;
     step = std::max(-position, std::min(step, maximum - position));
     if (step == 0)
         return;
     position += step;
-    (vertical ? m_verticalPosition : m_horizontalPosition) = position;
-    if (vertical)
+    // The focus frame would move with the pixels: a framed window is drawn anew.
+    if (m_focused)
+        InvalidateRect(m_window, nullptr, FALSE);
+    else if (vertical)
         ScrollWindow(m_window, 0, -step * m_lineHeight, nullptr, nullptr);
     else
         ScrollWindow(m_window, -step * m_characterWidth, 0, nullptr, nullptr);
@@ -423,11 +478,188 @@ void WStdIO::OnScroll(int bar, WPARAM code, int thumb) {
     UpdateWindow(m_window);
 }
 
+// The keys of the user's commands, and Shift with a moving key to select.
+bool WStdIO::OnKey(WPARAM key) {
+    bool control = KeyDown(VK_CONTROL);
+    bool shift = KeyDown(VK_SHIFT);
+    if (control && (key == 'C' || key == VK_INSERT)) {
+        CopySelection();
+        return true;
+    }
+    if (control && key == 'A') {
+        SelectAll();
+        return true;
+    }
+    if (control && key == 'F') {
+        OpenFind();
+        return true;
+    }
+    if (key == VK_F3 && !control) {
+        FindNext(!shift);
+        return true;
+    }
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (!shift || control)
+            return false;
+        MoveCaret(key);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Shift with a moving key moves the selection's end: by a character or a
+// line, to the line's start or end, or by a window's rows.
+void WStdIO::MoveCaret(WPARAM key) {
+    if (m_ring == nullptr)
+        return;
+    TextPlace caret = m_caret;
+    long lastLine = static_cast<long>(LineCount());
+    auto lengthOf = [this](long line) {
+        return CharacterCount(m_ring->Line(static_cast<std::size_t>(line)));
+    };
+    caret.column = std::min(caret.column, lengthOf(caret.line));
+    int rows = std::max(1, m_rowsShown);
+    switch (key) {
+    case VK_LEFT:
+        if (caret.column > 0)
+            --caret.column;
+        else if (caret.line > 0)
+            caret = {caret.line - 1, lengthOf(caret.line - 1)};
+        break;
+    case VK_RIGHT:
+        if (caret.column < lengthOf(caret.line))
+            ++caret.column;
+        else if (caret.line < lastLine)
+            caret = {caret.line + 1, 0};
+        break;
+    case VK_UP:
+    case VK_PRIOR:
+        caret.line = std::max(0L, caret.line - (key == VK_UP ? 1 : rows));
+        break;
+    case VK_DOWN:
+    case VK_NEXT:
+        caret.line = std::min(lastLine, caret.line + (key == VK_DOWN ? 1 : rows));
+        break;
+    case VK_HOME:
+        caret.column = 0;
+        break;
+    case VK_END:
+        caret.column = lengthOf(caret.line);
+        break;
+    default:
+        break;
+    }
+    caret.column = std::min(caret.column, lengthOf(caret.line));
+    Select(m_anchor, caret);
+    ShowPlace(caret);
+}
+
+// The place of a point of the client area: the nearest gap between
+// characters, on a line that exists.
+TextPlace WStdIO::PlaceAt(POINT at) const {
+    if (m_ring == nullptr)
+        return {};
+    long line = std::clamp(static_cast<long>(std::floor(static_cast<double>(at.y) / m_lineHeight)) +
+                               m_verticalPosition,
+                           0L, static_cast<long>(LineCount()));
+    int column = std::max(0, (at.x + m_characterWidth / 2) / m_characterWidth) + m_horizontalPosition;
+    return {line, std::min(column, CharacterCount(m_ring->Line(static_cast<std::size_t>(line))))};
+}
+
+// A press begins a selection (or, with Shift, moves its end); dragging moves
+// the end, scrolling when the mouse leaves the window above or below; a
+// double click selects a word; the wheel scrolls.
+void WStdIO::OnMouse(UINT message, WPARAM keys, POINT at) {
+    if (m_ring == nullptr)
+        return;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        SetFocus(m_window);
+        m_dragging = true;
+        Select((keys & MK_SHIFT) ? m_anchor : PlaceAt(at), PlaceAt(at));
+        break;
+    case WM_MOUSEMOVE:
+        if (!m_dragging || !(keys & MK_LBUTTON))
+            break;
+        if (at.y < 0)
+            ScrollBy(SB_VERT, -1);
+        else if (at.y >= m_rowsShown * m_lineHeight)
+            ScrollBy(SB_VERT, 1);
+        Select(m_anchor, PlaceAt(at));
+        break;
+    case WM_LBUTTONUP:
+        m_dragging = false;
+        break;
+    case WM_LBUTTONDBLCLK: {
+        FoundText word = WordAt(*m_ring, PlaceAt(POINT{at.x - m_characterWidth / 2, at.y}));
+        Select(word.start, word.end);
+        break;
+    }
+    case WM_MOUSEWHEEL:
+        ScrollBy(SB_VERT, -static_cast<std::int16_t>(HIWORD(keys)) * kWheelLines / WHEEL_DELTA);
+        break;
+    default:
+        break;
+    }
+}
+
+void WStdIO::OnFocus(bool focused) {
+    m_focused = focused;
+    if (IsShowing())
+        InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void WStdIO::Select(TextPlace anchor, TextPlace caret) {
+    if (anchor == m_anchor && caret == m_caret)
+        return;
+    m_anchor = anchor;
+    m_caret = caret;
+    if (IsShowing())
+        InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void WStdIO::SelectAll() {
+    if (m_ring != nullptr)
+        Select(TextPlace{}, EndOf(*m_ring));
+}
+
+std::string WStdIO::SelectedText() const {
+    return m_ring && HasSelection() ? TextBetween(*m_ring, m_anchor, m_caret) : std::string();
+}
+
+// Scrolls the least that shows a place.
+void WStdIO::ShowPlace(TextPlace place) {
+    CatchUpScrollBars();
+    int rows = std::max(1, m_rowsShown);
+    int columns = std::max(1, m_columnsShown);
+    if (place.line < m_verticalPosition)
+        ScrollBy(SB_VERT, static_cast<int>(place.line - m_verticalPosition));
+    else if (place.line >= m_verticalPosition + rows)
+        ScrollBy(SB_VERT, static_cast<int>(place.line - m_verticalPosition - rows + 1));
+    if (place.column < m_horizontalPosition)
+        ScrollBy(SB_HORZ, place.column - m_horizontalPosition);
+    else if (place.column > m_horizontalPosition + columns - 1)
+        ScrollBy(SB_HORZ, place.column - m_horizontalPosition - columns + 1);
+}
+
 void WStdIO::RingBell() {
     MessageBeep(0);
 }
 
+// Every line moved down by one: the selection moves with its lines, and what
+// of it was on the dropped line goes.
 void WStdIO::LineDropped() {
+    for (TextPlace* place : {&m_anchor, &m_caret})
+        *place = place->line > 0 ? TextPlace{place->line - 1, place->column} : TextPlace{};
     if (LineCount() < static_cast<std::size_t>(std::max(0, m_rowsShown)))
         RepaintLater(TRUE);
 }

@@ -4,6 +4,14 @@
 // scrolled back at any time, and it collects typed characters in a keyboard
 // queue that nothing reads back.
 //
+// The user can give the text back: select it with the mouse (a drag, a
+// double click for a word, Shift+click to extend) or the keyboard (Shift with
+// the arrows, Home, End, Page Up and Page Down; Ctrl+A for all), copy it
+// (Ctrl+C, Ctrl+Insert), find a text (Ctrl+F, F3 for the next, Shift+F3 the
+// previous), save the window's text to a file, and clear the window; the same
+// commands are on its menu (right button, Menu key, Shift+F10). A selection
+// stays while output arrives and moves with its lines when old ones go.
+//
 // Every write also dispatches the waiting window messages, so the interface
 // stays live while a utility runs; the scroll bars follow the text when the
 // window is painted, not on every line. The user may close an independent output
@@ -12,6 +20,7 @@
 #pragma once
 
 #include "output/char_queue.h"
+#include "output/text_place.h"
 #include "output/text_ring.h"
 #include "platform/win_types.h"
 
@@ -92,6 +101,32 @@ class WStdIO final : private TextRingListener {
     // apart on screen; it is for the screen only and never diverted.
     void WriteSeparator();
 
+    // The user's commands (also on the window's menu).
+    // The selected text (UTF-8, line feeds between lines); empty for none.
+    std::string SelectedText() const;
+    void SelectAll();
+    // Puts the selected text on the clipboard; false when nothing is selected
+    // or the clipboard cannot be had.
+    bool CopySelection();
+    // Selects the next occurrence of the text last looked for, down or up,
+    // and brings it into view; says "Cannot find" (over owner, else over the
+    // window) when there is none. With no text looked for yet, asks for one.
+    void FindNext(bool down, HWND owner = nullptr);
+    // What the user looks for, and how.
+    struct FindRequest {
+        std::string text;
+        bool matchCase = false;
+        bool down = true;
+    };
+    FindRequest& LastFind() { return m_find; }
+    // Asks for a text and where to look, and finds it (the Find dialog).
+    void OpenFind();
+    // Writes the window's text to a file the user names (asking before
+    // replacing one); a failed write is reported and leaves no file.
+    void SaveAs();
+    // Empties the window.
+    void Clear();
+
   private:
     friend LRESULT WSTDIOWINPROC(HWND, UINT, WPARAM, LPARAM);
 
@@ -113,7 +148,22 @@ class WStdIO final : private TextRingListener {
     void OnDestroy();
     void OnSize(int width, int height);
     void OnPaint();
+    void PaintRow(HDC hdc, long line, const RECT& row);
     void OnScroll(int bar, WPARAM code, int thumb);
+    // Moves the view by a number of lines or columns, kept inside the range.
+    void ScrollBy(int bar, int step);
+    bool OnKey(WPARAM key);
+    void OnMouse(UINT message, WPARAM keys, POINT at);
+    void OnFocus(bool focused);
+    void ShowMenu(LPARAM at);
+
+    // The selection: from the anchor (where it began) to the caret (where it
+    // ends now); none when they are the same place.
+    TextPlace PlaceAt(POINT at) const;
+    void Select(TextPlace anchor, TextPlace caret);
+    void MoveCaret(WPARAM key);
+    void ShowPlace(TextPlace place);
+    bool HasSelection() const { return m_anchor != m_caret; }
 
     // TextRingListener
     void RingBell() override;
@@ -143,4 +193,9 @@ class WStdIO final : private TextRingListener {
     int m_unscrolledLines = 0;
     bool m_longestColumnGrew = false;
     bool m_backToLineStart = false; // new output came while the view was scrolled right
+    TextPlace m_anchor;
+    TextPlace m_caret;
+    bool m_dragging = false; // the left button is held, selecting
+    bool m_focused = false;
+    FindRequest m_find; // what the user last looked for
 };

@@ -233,6 +233,7 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 
 // Mouse messages: the keys and buttons held (wParam; a wheel's turn in its
@@ -281,6 +282,9 @@ constexpr DWORD DS_LOCALEDIT = 0x0020;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_NOIDLEMSG = 0x0100;
+// The dialog stands over the middle of its owner (of the screen's work area
+// when the owner is not shown), its position in the template left aside.
+constexpr DWORD DS_CENTER = 0x0800;
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -387,6 +391,7 @@ constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_APPS = 0x5D;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F3 = 0x72;
 constexpr WPARAM VK_F4 = 0x73;
 constexpr WPARAM VK_F10 = 0x79;
 

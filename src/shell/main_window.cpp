@@ -182,6 +182,8 @@ BOOL InitMainWindow(HWND hwnd) {
     ReadCurrentDirectory();
     RefreshFileList(hwnd);
     s.fromHistory = s.invalid = s.listHasFocus = false;
+    if (!s.startedWithCommandLine)
+        DragAcceptFiles(hwnd, TRUE);
     if (s.style != WindowStyle::CommandLine) {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
         AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
@@ -208,6 +210,18 @@ void FileListDoubleClicked(HWND hwnd) {
     if (text.back() != ' ')
         text += ' ';
     SetCommandText(text + QuoteArgument(selection) + " ");
+    CheckBox(hwnd);
+    FocusEnd(S().commandBox);
+}
+
+// Files dropped on the command box join its line as words of their own.
+void FilesDropped(HWND hwnd, HDROP drop) {
+    POINT at{};
+    DragQueryPoint(drop, &at);
+    std::string words = TakeDroppedFiles(drop);
+    if (words.empty() || ChildWindowFromPoint(hwnd, at) != S().commandBox)
+        return;
+    SetCommandText(WithWordsAdded(WindowText(S().commandBox), words));
     CheckBox(hwnd);
     FocusEnd(S().commandBox);
 }
@@ -590,6 +604,9 @@ BOOL VESKPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (S().style == WindowStyle::CommandLine && hwnd == S().main)
             PaintCommandLineFrame(hwnd);
         return FALSE;
+    case WM_DROPFILES:
+        FilesDropped(hwnd, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
     case kCloseMessage:
         DestroyWindow(hwnd);
         return TRUE;

@@ -176,6 +176,8 @@ TEST(DialogSupport, TextHelpers) {
     EXPECT_EQ(QuoteArgument("plain"), "plain");
     EXPECT_EQ(QuoteArgument("two words"), "\"two words\"");
     EXPECT_EQ(QuoteArgument("say \"hi\" now"), "'say \"hi\" now'");
+    for (const char* special : {"a|b", "a<b", "a>b", "a\tb"})
+        EXPECT_EQ(QuoteArgument(special), "\"" + std::string(special) + "\"") << special;
 }
 
 TEST_F(UtilityDialogTest, SetParamTextAndCollectSelection) {

@@ -3,7 +3,10 @@
 #include "output/wstdio.h"
 #include "platform/core/gdi.h"
 #include "platform/core/system.h"
+#include "platform/core/clipboard.h"
+#include "platform/core/dialog.h"
 #include "support/layer_testing.h"
+#include "support/message_boxes.h"
 #include "platform/core/window.h"
 #include "support/test_env.h"
 
@@ -227,15 +230,48 @@ TEST_P(WStdIOLooks, ALineAcrossTheRingsEndPaintsInOrder) {
     EXPECT_NE(ReadFile(dir.file("whole.png")), ReadFile(dir.file("cut.png")));
 }
 
+// The window with the focus is framed, and selected text is drawn in the
+// desktop's highlight colour.
+TEST_P(WStdIOLooks, TheFocusIsFramedAndTheSelectionHighlighted) {
+    Metrics font = FixedFont();
+    std::unique_ptr<WStdIO> output = MakeWindow();
+    std::unique_ptr<WStdIO> other = MakeWindow();
+    HWND hwnd = output->Window();
+    output->Printf("%s\n", std::string(20, 'x').c_str());
+    COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    unsigned highlightPixel = GetRValue(highlight) << 16 | GetGValue(highlight) << 8 |
+                              GetBValue(highlight);
+    auto highlightIn = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (TestPixel(hwnd, x, y) == highlightPixel)
+                    return true;
+        return false;
+    };
+    SetFocus(other->Window());
+    TestPumpMessages();
+    EXPECT_FALSE(highlightIn(0, 0, 1, font.lineHeight));
+    SetFocus(hwnd);
+    TestPumpMessages();
+    EXPECT_TRUE(highlightIn(0, 0, 1, font.lineHeight));
+    int middle = font.lineHeight / 2;
+    EXPECT_FALSE(highlightIn(5 * font.characterWidth, middle, 6 * font.characterWidth, middle + 1));
+    output->SelectAll();
+    TestPumpMessages();
+    EXPECT_TRUE(highlightIn(5 * font.characterWidth, middle, 6 * font.characterWidth, middle + 1));
+}
+
 TEST_P(WStdIOLooks, RowsShowTheirLinesInTheFixedFont) {
     Metrics font = FixedFont();
     std::unique_ptr<WStdIO> output = MakeWindow();
     HWND hwnd = output->Window();
     output->Printf("\n%s\n", std::string(20, 'x').c_str());
     TestPumpMessages();
+    // The focus frame around the client area aside.
     auto inkInRow = [&](int row, int fromColumn, int toColumn) {
-        for (int y = row * font.lineHeight; y < (row + 1) * font.lineHeight; ++y)
-            for (int x = fromColumn * font.characterWidth; x < toColumn * font.characterWidth; ++x)
+        for (int y = std::max(1, row * font.lineHeight); y < (row + 1) * font.lineHeight; ++y)
+            for (int x = std::max(1, fromColumn * font.characterWidth);
+                 x < toColumn * font.characterWidth; ++x)
                 if (TestPixel(hwnd, x, y) != 0xFFFFFFu)
                     return true;
         return false;
@@ -338,6 +374,176 @@ TEST_P(WStdIOTest, ShrinkingTheBufferSetsTheViewForTheLinesLeft) {
     EXPECT_EQ(output->Ring()->Line(0), std::string(27, '0') + "496");
     EXPECT_EQ(BarOf(hwnd, SB_VERT), (Range{0, 0}));
 }
+
+// The user gives the text back: the selection made with the mouse and the
+// keyboard, copying, finding, clearing and the window's menu.
+class OutputWindowCommands : public WStdIOTest {
+  protected:
+    void SetUp() override {
+        WStdIOTest::SetUp();
+        m_output = MakeWindow();
+        m_hwnd = m_output->Window();
+        m_output->Printf("alpha beta\ngamma_delta, epsilon\nzeta Beta\n");
+        TestPumpMessages();
+        m_font = FixedFont();
+    }
+    // The middle of a row's gap before a column.
+    POINT At(int column, int row) const {
+        return POINT{column * m_font.characterWidth, row * m_font.lineHeight + m_font.lineHeight / 2};
+    }
+    void Mouse(UINT message, POINT at, WPARAM keys = 0) {
+        TestMouse(m_hwnd, message, at, keys);
+        TestPumpMessages();
+    }
+    void Key(WPARAM key, bool shift = false, bool control = false) {
+        SetFocus(m_hwnd);
+        TestPressKey(key, shift, control);
+        TestPumpMessages();
+    }
+
+    std::unique_ptr<WStdIO> m_output;
+    HWND m_hwnd = nullptr;
+    Metrics m_font{};
+};
+
+TEST_P(OutputWindowCommands, TheMouseSelectsByDraggingByWordAndWithShift) {
+    Mouse(WM_LBUTTONDOWN, At(6, 0), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, At(3, 1), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, At(3, 1));
+    EXPECT_EQ(m_output->SelectedText(), "beta\ngam");
+    Mouse(WM_LBUTTONDOWN, At(5, 2), MK_LBUTTON | MK_SHIFT);
+    Mouse(WM_LBUTTONUP, At(5, 2));
+    EXPECT_EQ(m_output->SelectedText(), "beta\ngamma_delta, epsilon\nzeta ");
+    Mouse(WM_LBUTTONDBLCLK, At(3, 1), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, At(3, 1));
+    EXPECT_EQ(m_output->SelectedText(), "gamma_delta");
+    // A press elsewhere ends the selection.
+    Mouse(WM_LBUTTONDOWN, At(1, 0), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, At(1, 0));
+    EXPECT_EQ(m_output->SelectedText(), "");
+}
+
+TEST_P(OutputWindowCommands, ShiftWithTheMovingKeysSelectsAndCtrlASelectsAll) {
+    Mouse(WM_LBUTTONDOWN, At(2, 1), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, At(2, 1));
+    Key(VK_RIGHT, true);
+    Key(VK_RIGHT, true);
+    EXPECT_EQ(m_output->SelectedText(), "mm");
+    Key(VK_END, true);
+    EXPECT_EQ(m_output->SelectedText(), "mma_delta, epsilon");
+    Key(VK_DOWN, true);
+    EXPECT_EQ(m_output->SelectedText(), "mma_delta, epsilon\nzeta Beta");
+    Key(VK_HOME, true);
+    EXPECT_EQ(m_output->SelectedText(), "mma_delta, epsilon\n");
+    Key(VK_UP, true);
+    Key(VK_UP, true);
+    EXPECT_EQ(m_output->SelectedText(), "alpha beta\nga");
+    Key('A', false, true);
+    EXPECT_EQ(m_output->SelectedText(), "alpha beta\ngamma_delta, epsilon\nzeta Beta\n");
+}
+
+TEST_P(OutputWindowCommands, CopyPutsTheSelectionOnTheClipboardAsWritten) {
+    if (GetParam() != TestDriver::Qt)
+        GTEST_SKIP() << "the null driver has no clipboard";
+    TestLetProcessClipboardServe(true);
+    m_output->Printf("caf\xc3\xa9 \xe2\x82\xac\n");
+    Key('A', false, true);
+    Key('C', false, true);
+    ASSERT_TRUE(OpenClipboard(m_hwnd));
+    std::string pasted = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+    CloseClipboard();
+    EXPECT_EQ(pasted, "alpha beta\ngamma_delta, epsilon\nzeta Beta\ncaf\xc3\xa9 \xe2\x82\xac\n");
+    TestLetProcessClipboardServe(false);
+}
+
+// New output leaves the selection where it is; when old lines go, it moves
+// with its lines, and what was on them goes with them.
+TEST_P(OutputWindowCommands, ASelectionStaysWithItsLinesWhileOldOnesGo) {
+    std::unique_ptr<WStdIO> small = MakeWindow(128);
+    small->Printf("first line\nsecond line\nthird line\n");
+    HWND hwnd = small->Window();
+    TestMouse(hwnd, WM_LBUTTONDOWN, At(7, 1), MK_LBUTTON);
+    TestMouse(hwnd, WM_MOUSEMOVE, At(4, 2), MK_LBUTTON);
+    TestMouse(hwnd, WM_LBUTTONUP, At(4, 2));
+    TestPumpMessages();
+    EXPECT_EQ(small->SelectedText(), "line\nthir");
+    small->Printf("more\n");
+    EXPECT_EQ(small->SelectedText(), "line\nthir");
+    // Output until a line is the oldest held.
+    int filler = 0;
+    auto writeUntilOldestIs = [&](const std::string& line) {
+        while (small->Ring()->Line(0) != line)
+            small->Printf("filler %d\n", filler++);
+    };
+    writeUntilOldestIs("third line");
+    EXPECT_EQ(small->SelectedText(), "thir");
+    writeUntilOldestIs("more");
+    EXPECT_EQ(small->SelectedText(), "");
+}
+
+TEST_P(OutputWindowCommands, FindSelectsEachOccurrenceUpAndDownAndSaysWhenThereIsNone) {
+    std::vector<std::string> said;
+    SetMessageBoxHook([&](const MessageBoxCall& call) {
+        said.push_back(call.text);
+        return IDOK;
+    });
+    OnNextDialog([](HWND dialog) {
+        SetDlgItemText(dialog, 1152, "beta");
+        TestPressKey(VK_RETURN); // Find Next: the first, from the start
+        TestPumpMessages();
+        TestPressKey(VK_RETURN); // the second, in another case
+        TestPumpMessages();
+        TestPressKey(VK_ESCAPE);
+    });
+    Key('F', false, true);
+    EXPECT_EQ(m_output->SelectedText(), "Beta");
+    EXPECT_TRUE(said.empty());
+    Key(VK_F3);
+    ASSERT_EQ(said, std::vector<std::string>{"Cannot find \"beta\""});
+    Key(VK_F3, true); // back up: the first occurrence
+    EXPECT_EQ(m_output->SelectedText(), "beta");
+    m_output->LastFind().matchCase = true;
+    Key(VK_F3);
+    ASSERT_EQ(said.size(), 2u); // "Beta" has another case
+    FailOnUnexpectedMessageBoxes();
+}
+
+// The Menu key (and a right click) bring the window's menu; Copy is offered
+// only with a selection, and Clear empties the window.
+TEST_P(OutputWindowCommands, TheMenuOffersTheCommandsAndClearEmptiesTheWindow) {
+    std::vector<std::string> shown;
+    int choose = -1;
+    SetMenuHook([&](const std::vector<std::string>& items) {
+        shown = items;
+        return choose;
+    });
+    Key(VK_APPS);
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Copy\tCtrl+C", "Select &All\tCtrl+A",
+                                               "&Find...\tCtrl+F", "Save &As...", "C&lear"}));
+    shown.clear();
+    choose = 1; // Select All
+    Mouse(WM_CONTEXTMENU, At(2, 2));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(m_output->SelectedText(), "alpha beta\ngamma_delta, epsilon\nzeta Beta\n");
+    choose = 4; // Clear
+    Key(VK_F10, true);
+    EXPECT_EQ(m_output->LineCount(), 0u);
+    EXPECT_EQ(m_output->SelectedText(), "");
+    m_output->Printf("after\n");
+    EXPECT_EQ(m_output->Ring()->Line(0), "after");
+}
+
+TEST_P(OutputWindowCommands, TheWheelScrollsThreeLinesATurn) {
+    WriteLines(*m_output, 100, 5);
+    TestPumpMessages();
+    SendMessage(m_hwnd, WM_VSCROLL, SB_TOP, 0);
+    Mouse(WM_MOUSEWHEEL, At(1, 1), MAKELONG(0, static_cast<WORD>(-WHEEL_DELTA)));
+    EXPECT_EQ(BarOf(m_hwnd, SB_VERT).position, 3);
+    Mouse(WM_MOUSEWHEEL, At(1, 1), MAKELONG(0, WHEEL_DELTA));
+    EXPECT_EQ(BarOf(m_hwnd, SB_VERT).position, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OutputWindowCommands, kBothDrivers, DriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, WStdIOTest, kBothDrivers, DriverName);
 

@@ -409,6 +409,31 @@ TEST_P(CommandBarTest, ActivatingTheBarBehindADialogBringsTheDialogForward) {
     EXPECT_EQ(Text(Box()), "head -7 ");
 }
 
+// Files dropped from a file manager on the command box join the line, each a
+// word of its own (quoted where needed); dropped elsewhere on the bar they do
+// nothing.
+TEST_P(CommandBarTest, FilesDroppedOnTheCommandBoxJoinTheLine) {
+    WriteFile(m_work.file("my file.txt"), "x\n");
+    HWND main = Open();
+    Type("cat");
+    RECT box;
+    GetWindowRect(Box(), &box);
+    POINT onBox{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ScreenToClient(main, &onBox);
+    std::string a = m_work.file("a.txt");
+    std::string spaced = m_work.file("my file.txt");
+    TestDropFiles(main, onBox, {a, spaced});
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat " + a + " \"" + spaced + "\" ");
+    EXPECT_EQ(GetFocus(), Box());
+    TestDropFiles(main, POINT{2, 2}, {a});
+    Pump();
+    EXPECT_EQ(Text(Box()), "cat " + a + " \"" + spaced + "\" ");
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(g_messages.empty());
+}
+
 // The invalid flag follows the last check of what the box holds: after Esc
 // emptied a refused line, a line the utility list built runs.
 TEST_P(CommandBarTest, ALineBuiltAfterARefusedOneThatEscEmptiedRuns) {

@@ -325,6 +325,27 @@ void TestActivate(HWND hwnd) {
     Events().Activated(hwnd);
 }
 
+void TestDropFiles(HWND hwnd, POINT at, const std::vector<std::string>& paths) {
+    if (ShownByQt(hwnd))
+        layer::qt::QtTestDropFiles(NativeOf(hwnd), at, paths);
+    else
+        Events().FilesDropped(hwnd, at, paths);
+}
+
+void TestMouse(HWND hwnd, UINT message, POINT at, WPARAM keys) {
+    if (ShownByQt(hwnd)) {
+        layer::qt::QtTestMouse(NativeOf(hwnd), message, keys, at);
+        return;
+    }
+    if (message != WM_CONTEXTMENU) {
+        Events().Mouse(hwnd, message, keys, at);
+        return;
+    }
+    ClientToScreen(hwnd, &at);
+    Events().UserAction(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                        MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
 void TestClick(HWND hwnd) {
     if (ShownByQt(hwnd)) {
         layer::qt::QtTestClick(NativeOf(hwnd));

@@ -59,6 +59,13 @@ void TestClick(HWND hwnd);
 void TestDoubleClickListItem(HWND list, int index);
 // The window manager activated a top-level window (the user clicked it).
 void TestActivate(HWND hwnd);
+// The mouse in a window's client area, as the user works it: WM_LBUTTONDOWN,
+// WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_MOUSEWHEEL (the turn in the
+// keys' high word) or a right click (WM_CONTEXTMENU), with MK_ keys held.
+void TestMouse(HWND hwnd, UINT message, POINT at, WPARAM keys = 0);
+// Files dragged from a file manager and dropped at a point of a top-level
+// window's client area.
+void TestDropFiles(HWND hwnd, POINT at, const std::vector<std::string>& paths);
 // Runs a scroll-bar gesture on a window's bar: an action code (SB_LINEDOWN ...),
 // or a drag of the thumb to a position followed by its release.
 void TestScrollBarAction(HWND hwnd, int bar, WPARAM code);

@@ -103,4 +103,29 @@ TEST_P(OptionBoxCaret, TheCaretStaysWhereTheUserPutIt) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OptionBoxCaret, kBothDrivers, DriverName);
 
+// Files dropped on the Parameters box join it as arguments (quoted where
+// needed); dropped beside it they do nothing.
+class ParametersDrop : public BothDrivers {};
+
+TEST_P(ParametersDrop, FilesDroppedOnTheParametersBoxBecomeArguments) {
+    OnNextDialog([&](HWND dialog) {
+        HWND parameters = GetDlgItem(dialog, kParametersBox);
+        RECT box;
+        GetWindowRect(parameters, &box);
+        POINT on{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        ScreenToClient(dialog, &on);
+        TestDropFiles(dialog, on, {"/data/a.txt", "/data/two words|b"});
+        TestPumpMessages();
+        TestDropFiles(dialog, POINT{1, 1}, {"/data/ignored"});
+        TestPumpMessages();
+        TestPressKey(VK_RETURN);
+    });
+    std::string command;
+    OpenDialog(GetProgramInstance(), "head", nullptr, HEADDLGPROC,
+               reinterpret_cast<LPARAM>(&command));
+    EXPECT_EQ(command, "head /data/a.txt \"/data/two words|b\" ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ParametersDrop, kBothDrivers, DriverName);
+
 } // namespace

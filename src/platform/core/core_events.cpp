@@ -3,6 +3,7 @@
 #include "platform/core/core_events.h"
 
 #include "platform/core/driver_loader.h"
+#include "platform/core/drop_files.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/menu.h"
 #include "platform/core/window.h"
@@ -60,6 +61,11 @@ class CoreEventsOfTheCore : public CoreEvents {
         PostMessage(hwnd, message, keys,
                     MAKELONG(static_cast<WORD>(static_cast<std::int16_t>(at.x)),
                              static_cast<WORD>(static_cast<std::int16_t>(at.y))));
+    }
+
+    void FilesDropped(HWND hwnd, POINT at, const std::vector<std::string>& paths) override {
+        CallScope scope;
+        DeliverDroppedFiles(hwnd, at, paths);
     }
 
     void ControlEdited(HWND hwnd, const ControlEdit& edit) override {

@@ -328,6 +328,17 @@ DialogTemplate ReadBinaryTemplate(const BYTE* data) {
     return dialog;
 }
 
+namespace {
+
+POINT CentredOver(HWND ownerTop, int width, int height) {
+    RECT over = CurrentDriver().Screen().workArea;
+    if (ownerTop != nullptr && IsWindowVisible(ownerTop) && !IsIconic(ownerTop))
+        GetWindowRect(ownerTop, &over);
+    return POINT{(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2};
+}
+
+} // namespace
+
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
                               LPARAM param) {
     WindowClass* dialogClass = FindClass("#32770");
@@ -344,11 +355,14 @@ HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, 
         ownerWindow != nullptr && !(dialogTemplate.style & DS_ABSALIGN))
         origin = ClientOriginOnScreen(ownerWindow);
     DWORD style = dialogTemplate.style & ~(WS_VISIBLE | WS_CHILD);
-    HWND hwnd = CreateWindowObject(
-        dialogClass, MakeDialogWindow, dialogTemplate.caption.c_str(), style,
-        origin.x + units.ToX(dialogTemplate.x), origin.y + units.ToY(dialogTemplate.y),
-        units.ToX(dialogTemplate.cx), units.ToY(dialogTemplate.cy), ownerTop, 0,
-        GetProgramInstance(), nullptr);
+    int width = units.ToX(dialogTemplate.cx);
+    int height = units.ToY(dialogTemplate.cy);
+    POINT at{origin.x + units.ToX(dialogTemplate.x), origin.y + units.ToY(dialogTemplate.y)};
+    if (dialogTemplate.style & DS_CENTER)
+        at = CentredOver(ownerTop, width, height);
+    HWND hwnd = CreateWindowObject(dialogClass, MakeDialogWindow, dialogTemplate.caption.c_str(),
+                                   style, at.x, at.y, width, height, ownerTop, 0,
+                                   GetProgramInstance(), nullptr);
     auto* dialog = FindDialog(hwnd);
     if (dialog == nullptr)
         return nullptr;

@@ -79,6 +79,7 @@ struct WindowView {
     COLORREF background = RGB(255, 255, 255); // windows of registered classes
     bool hasBackground = false;
     bool redraw = true; // WM_SETREDRAW
+    bool acceptsFiles = false; // DragAcceptFiles: files dropped on it are reported
     SIZE maxTrack{0, 0}; // top-level: the largest size the window takes (0: the screen's)
     ScrollBarView hscroll;
     ScrollBarView vscroll;
@@ -94,7 +95,7 @@ struct WindowView {
 // What changed in a window, for Driver::Changed.
 enum Change : unsigned {
     kChangeText = 1u << 0,      // text, title, or the edit field's text
-    kChangeStyle = 1u << 1,     // enabled, default look, redraw
+    kChangeStyle = 1u << 1,     // enabled, default look, redraw, accepting files
     kChangeShow = 1u << 2,      // visible, minimised, maximised
     kChangePlace = 1u << 3,     // rect and client area
     kChangeCheck = 1u << 4,
@@ -262,6 +263,9 @@ class CoreEvents {
     // MK_ keys and buttons held (a wheel's turn in the high word) and the
     // point in the client area.
     virtual void Mouse(HWND hwnd, UINT message, WPARAM keys, POINT at) = 0;
+    // Files dropped on a window that accepts them, at a point of its client
+    // area (host paths).
+    virtual void FilesDropped(HWND hwnd, POINT at, const std::vector<std::string>& paths) = 0;
     virtual void ControlEdited(HWND hwnd, const ControlEdit& edit) = 0;
     virtual void FocusIn(HWND hwnd) = 0;
     virtual void Activated(HWND hwnd) = 0;

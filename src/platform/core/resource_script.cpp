@@ -43,6 +43,7 @@ const std::map<std::string, DWORD, NoCase>& Symbols() {
         {"DS_SETFONT", DS_SETFONT},
         {"DS_MODALFRAME", DS_MODALFRAME},
         {"DS_NOIDLEMSG", DS_NOIDLEMSG},
+        {"DS_CENTER", DS_CENTER},
         {"BS_PUSHBUTTON", BS_PUSHBUTTON},
         {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
         {"BS_CHECKBOX", BS_CHECKBOX},

@@ -3,6 +3,7 @@
 #include "platform/core/window.h"
 
 #include "platform/core/driver_loader.h"
+#include "platform/core/drop_files.h"
 #include "platform/core/gdi.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/menu.h"
@@ -463,6 +464,23 @@ BOOL MapPoint(HWND hwnd, POINT* point, bool toClient) {
 
 } // namespace
 
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    Window* window = Find(parent);
+    if (window == nullptr)
+        return nullptr;
+    RECT client = ClientRectOf(window);
+    if (point.x < client.left || point.x >= client.right || point.y < client.top ||
+        point.y >= client.bottom)
+        return nullptr;
+    for (HWND hwnd : window->children) {
+        Window* child = Find(hwnd);
+        if (child != nullptr && (child->style & WS_VISIBLE) && point.x >= child->rect.left &&
+            point.x < child->rect.right && point.y >= child->rect.top && point.y < child->rect.bottom)
+            return hwnd;
+    }
+    return parent;
+}
+
 BOOL ScreenToClient(HWND hwnd, POINT* point) {
     return MapPoint(hwnd, point, true);
 }
@@ -584,6 +602,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (IsSystemMenuKey(wParam))
             SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_DROPFILES:
+        // A drop the window left alone is let go.
+        DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_CONTEXTMENU:
         // A window without a menu of its own leaves it to its parent; a

@@ -66,6 +66,9 @@ BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
+// The shown child of a window under a point of its client area; the window
+// itself when no child is there, none when the point is outside it.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 int GetSystemMetrics(int index);
 // The desktop's colours: the window's background and text, and selected text.

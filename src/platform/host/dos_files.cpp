@@ -105,6 +105,49 @@ bool DosReplaceFile(std::string_view replacement, std::string_view name) {
     return true;
 }
 
+namespace {
+
+bool WriteAllTo(const std::string& path, std::string_view bytes) {
+    FilePtr file = DosOpenFile(path, "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                   std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    int error = errno;
+    bool closed = std::fclose(file.release()) == 0;
+    if (!written)
+        errno = error;
+    return written && closed;
+}
+
+} // namespace
+
+bool DosWriteWholeFile(std::string_view name, std::string_view bytes) {
+    bool replacing = LinkedFile(name).has_value();
+    std::string path = HostPath(name);
+    if (path.empty() || path.back() == '/') {
+        errno = path.empty() ? ENOENT : EISDIR;
+        return false;
+    }
+    std::optional<std::string> made =
+        replacing ? DosCreateReplacement(name)
+                  : CreateNotedPathLike(path.substr(0, path.rfind('/') + 1) + ".~vesk-",
+                                        TemporaryKind::File, 0666);
+    if (!made)
+        return false;
+    bool done = WriteAllTo(*made, bytes) &&
+                (replacing ? DosReplaceFile(*made, name) : rename(made->c_str(), path.c_str()) == 0);
+    int error = errno;
+    if (done && !replacing)
+        ForgetTemporaryPath(*made);
+    if (!done) {
+        unlink(made->c_str());
+        ForgetTemporaryPath(*made);
+    }
+    errno = error;
+    return done;
+}
+
 bool DosWriteThrough(std::FILE* stream, std::string_view bytes) {
     if (std::fflush(stream) != 0)
         return false;

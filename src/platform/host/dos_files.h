@@ -74,6 +74,13 @@ std::optional<std::string> DosCreateReplacement(std::string_view name);
 // when it cannot; the replacement is then still there.
 bool DosReplaceFile(std::string_view replacement, std::string_view name);
 
+// Writes a file whole or not at all: the bytes go to a new file beside it,
+// which takes the name once it is complete and on the disk (a file that was
+// there keeps its owner and permission bits, a link stays a link). False,
+// errno set, when it cannot; nothing is left behind then and an existing
+// file keeps every byte.
+bool DosWriteWholeFile(std::string_view name, std::string_view bytes);
+
 // Writes a large piece straight to a stream's file: what the stream holds is
 // flushed first, then every byte goes out with the host's own write calls (no
 // copy through the stream's buffer). False, with errno set, on a write error.

@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPaintEvent>
@@ -68,6 +70,9 @@ class HostWidget : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // The client area of a window of a registered class: it takes the mouse.
@@ -358,6 +363,36 @@ void HostWidget::mouseMoveEvent(QMouseEvent* event) {
         ReportMouse(WM_MOUSEMOVE, *event);
     else
         QWidget::mouseMoveEvent(event);
+}
+
+// The local files a drag carries (a file manager's).
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data != nullptr && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+void HostWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void HostWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void HostWidget::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    QWidget* client = m_view.Client() ? m_view.Client() : this;
+    QPoint at = client->mapFrom(this, event->position().toPoint());
+    Events().FilesDropped(m_view.hwnd, POINT{at.x(), at.y()}, paths);
 }
 
 void HostWidget::wheelEvent(QWheelEvent* event) {

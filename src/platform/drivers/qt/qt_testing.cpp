@@ -13,7 +13,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cstdlib>
@@ -131,6 +136,65 @@ void QtTestClick(NativeWindow* window) {
     QPoint centre = widget->rect().center();
     SendMouse(widget, QEvent::MouseButtonPress, centre);
     SendMouse(widget, QEvent::MouseButtonRelease, centre);
+}
+
+void QtTestMouse(NativeWindow* window, UINT message, WPARAM keys, POINT point) {
+    QWidget* client = window ? ViewOf(window)->Client() : nullptr;
+    if (client == nullptr)
+        return;
+    QPointF at(point.x, point.y);
+    QPointF global(client->mapToGlobal(QPoint(point.x, point.y)));
+    Qt::KeyboardModifiers modifiers;
+    if (keys & MK_SHIFT)
+        modifiers |= Qt::ShiftModifier;
+    if (keys & MK_CONTROL)
+        modifiers |= Qt::ControlModifier;
+    Qt::MouseButtons held = (keys & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
+    switch (message) {
+    case WM_CONTEXTMENU: {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(point.x, point.y),
+                                global.toPoint(), modifiers);
+        QCoreApplication::sendEvent(client, &event);
+        return;
+    }
+    case WM_MOUSEWHEEL: {
+        auto turn = static_cast<std::int16_t>(HIWORD(keys));
+        QWheelEvent event(at, global, QPoint(), QPoint(0, turn), held, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(client, &event);
+        return;
+    }
+    default: {
+        QEvent::Type type = message == WM_LBUTTONDOWN     ? QEvent::MouseButtonPress
+                            : message == WM_LBUTTONUP     ? QEvent::MouseButtonRelease
+                            : message == WM_LBUTTONDBLCLK ? QEvent::MouseButtonDblClick
+                                                          : QEvent::MouseMove;
+        Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, button, held, modifiers);
+        QCoreApplication::sendEvent(client, &event);
+        return;
+    }
+    }
+}
+
+void QtTestDropFiles(NativeWindow* window, POINT point, const std::vector<std::string>& paths) {
+    QtView* view = window ? ViewOf(window) : nullptr;
+    if (view == nullptr || view->Frame() == nullptr)
+        return;
+    QWidget* frame = view->Frame();
+    QWidget* client = view->Client() ? view->Client() : frame;
+    QPoint at = client->mapTo(frame, QPoint(point.x, point.y));
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
 }
 
 void QtTestDoubleClickListItem(NativeWindow* list, int index) {

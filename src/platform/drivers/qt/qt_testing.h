@@ -27,6 +27,13 @@ void QtTestDragThumb(NativeWindow* window, int bar, int position, bool release);
 void QtTestSelectInView(NativeWindow* edit, int start, int length);
 std::string QtTestSelectedInView(NativeWindow* edit);
 
+// The mouse in a window's client area: a button's press, release or double
+// click, a move, a wheel's turn, or a right click (WM_CONTEXTMENU).
+void QtTestMouse(NativeWindow* window, UINT message, WPARAM keys, POINT at);
+// Files dragged from a file manager and dropped at a point of a window's
+// client area.
+void QtTestDropFiles(NativeWindow* window, POINT at, const std::vector<std::string>& paths);
+
 // Looks.
 bool QtTestGrab(NativeWindow* window, const std::string& pngPath);
 bool QtTestDrawsFocusFrame(NativeWindow* control);

@@ -5,6 +5,7 @@
 #include "platform/drivers/qt/qt_host.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -54,10 +55,17 @@ QtView::~QtView() {
     delete frame.data();
 }
 
+// The core owns every text: a drop never reaches a widget's own text; it goes
+// to the window that takes files.
 void QtView::RegisterWidgets() {
     for (QWidget* widget : {frame.data(), client.data()})
-        if (widget != nullptr)
+        if (widget != nullptr) {
             RegisterWidget(widget, this);
+            for (QLineEdit* edit : widget->findChildren<QLineEdit*>())
+                edit->setAcceptDrops(false);
+            if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                edit->setAcceptDrops(false);
+        }
 }
 
 void QtView::Update(unsigned what) {
@@ -74,8 +82,10 @@ void QtView::Update(unsigned what) {
     // so that the command bar does not flash grey while a command runs.
     if ((what & kChangeStyle) && !IsTopLevel())
         frame->setEnabled(!(view.style & WS_DISABLED));
-    if (what & kChangeStyle)
+    if (what & kChangeStyle) {
         frame->setUpdatesEnabled(view.redraw);
+        frame->setAcceptDrops(view.acceptsFiles);
+    }
 }
 
 QMargins QtView::FrameMargins() const {
