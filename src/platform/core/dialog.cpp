@@ -408,6 +408,19 @@ int RunModalDialog(HWND hwnd, HWND owner) {
     return result;
 }
 
+void CentreOverOwner(HWND dialog, HWND owner) {
+    RECT over = CurrentDriver().Screen().workArea;
+    HWND top = TopLevelOf(owner);
+    if (top != nullptr && IsWindowVisible(top) && !IsIconic(top))
+        GetWindowRect(top, &over);
+    RECT own;
+    GetWindowRect(dialog, &own);
+    int width = own.right - own.left;
+    int height = own.bottom - own.top;
+    SetWindowPos(dialog, nullptr, (over.left + over.right - width) / 2,
+                 (over.top + over.bottom - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 } // namespace layer
 
 using namespace layer;

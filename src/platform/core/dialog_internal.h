@@ -13,6 +13,10 @@ DialogTemplate ReadBinaryTemplate(const BYTE* data);
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
                               LPARAM param);
 int RunModalDialog(HWND dialog, HWND owner);
+// Puts a dialog over the middle of the window it belongs to, or of the
+// screen's work area when that window is not shown; the placing keeps it on
+// the screen.
+void CentreOverOwner(HWND dialog, HWND owner);
 
 // Dialog base units in pixels of a font: the average character width and the
 // character height.

@@ -94,9 +94,6 @@ layer::DialogTemplate BoxTemplate(const std::string& text, const std::string& ca
     box.caption = caption;
     box.cx = width;
     box.cy = textHeight + 42;
-    box.style |= DS_ABSALIGN;
-    box.x = std::max(0, (toDuX(work.right - work.left) - box.cx) / 2);
-    box.y = std::max(0, (toDuY(work.bottom - work.top) - box.cy) / 2);
     if (icon) {
         layer::DialogItemTemplate item;
         item.className = "static";
@@ -142,22 +139,6 @@ layer::DialogTemplate BoxTemplate(const std::string& text, const std::string& ca
     return box;
 }
 
-// A box stands over the middle of the window it belongs to (the screen's
-// middle when that window is not shown); the placing keeps it on the screen.
-void CentreOverOwner(HWND box, HWND owner) {
-    HWND top = layer::TopLevelOf(owner);
-    if (top == nullptr || !IsWindowVisible(top) || IsIconic(top))
-        return;
-    RECT over;
-    RECT own;
-    GetWindowRect(top, &over);
-    GetWindowRect(box, &own);
-    int width = own.right - own.left;
-    int height = own.bottom - own.top;
-    SetWindowPos(box, nullptr, (over.left + over.right - width) / 2,
-                 (over.top + over.bottom - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 } // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -167,7 +148,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     HWND dialog = layer::CreateDialogFromTemplate(box, owner, MessageBoxProc, defaultId);
     if (dialog == nullptr)
         return 0;
-    CentreOverOwner(dialog, owner);
+    layer::CentreOverOwner(dialog, owner);
     if (type & MB_ICONMASK)
         MessageBeep(type & MB_ICONMASK);
     return layer::RunModalDialog(dialog, owner);
