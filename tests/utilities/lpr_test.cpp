@@ -234,17 +234,19 @@ TEST_F(Lpr, WithoutHostPrintersTheDefaultIsPdf) {
 }
 
 TEST_F(Lpr, PdfPrinterSetupKeepsItsFolder) {
+    std::string elsewhere = m_work.file("elsewhere");
+    fs::create_directories(elsewhere);
     std::string shown;
     OnNextDialog([&](HWND dialog) {
         char text[512] = {};
         GetDlgItemText(dialog, kPdfFolderBox, text, sizeof text);
         shown = text;
-        SetDlgItemText(dialog, kPdfFolderBox, "/tmp/elsewhere");
+        SetDlgItemText(dialog, kPdfFolderBox, elsewhere.c_str());
         TestPressKey(VK_RETURN);
     });
     EXPECT_TRUE(PrinterSetup(nullptr, "PDF"));
     EXPECT_EQ(shown, m_pdf);
-    EXPECT_EQ(DefaultPrinter().port, "/tmp/elsewhere");
+    EXPECT_EQ(DefaultPrinter().port, elsewhere);
     EXPECT_FALSE(PrinterSetup(nullptr, "nosuch"));
 }
 
