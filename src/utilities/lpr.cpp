@@ -226,33 +226,43 @@ std::string SelectedPrinter(HWND dialog) {
     return entry.substr(0, entry.find(" on "));
 }
 
+// Lists the printers as "NAME on PORT" with one of them selected (the first
+// when it is not listed).
+void ListPrinters(HWND dialog, const std::string& selected) {
+    SendDlgItemMessage(dialog, kPrinterList, LB_RESETCONTENT, 0, 0);
+    PrinterEntry printer;
+    while (NextPrinter(printer)) {
+        std::string entry = printer.name + " on " + printer.port;
+        SendDlgItemMessage(dialog, kPrinterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    }
+    std::string prefix = selected + " on ";
+    SendDlgItemMessage(dialog, kPrinterList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(prefix.c_str()));
+    if (SendDlgItemMessage(dialog, kPrinterList, LB_GETCURSEL, 0, 0) < 0)
+        SendDlgItemMessage(dialog, kPrinterList, LB_SETCURSEL, 0, 0);
+}
+
 BOOL LprPrinterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     static std::string* options = nullptr;
     switch (message) {
-    case WM_INITDIALOG: {
+    case WM_INITDIALOG:
         options = reinterpret_cast<std::string*>(lParam);
         CenterDialog(dialog);
-        PrinterEntry printer;
-        while (NextPrinter(printer)) {
-            std::string entry = printer.name + " on " + printer.port;
-            SendDlgItemMessage(dialog, kPrinterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-        }
-        std::string prefix = DefaultPrinter().name;
-        SendDlgItemMessage(dialog, kPrinterList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(prefix.c_str()));
-        if (SendDlgItemMessage(dialog, kPrinterList, LB_GETCURSEL, 0, 0) < 0)
-            SendDlgItemMessage(dialog, kPrinterList, LB_SETCURSEL, 0, 0);
+        ListPrinters(dialog, DefaultPrinter().name);
         return TRUE;
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
             *options += "-P \"" + SelectedPrinter(dialog) + "\"";
             EndDialog(dialog, 1);
             return TRUE;
-        case kSetupButton:
-            PrinterSetup(dialog, SelectedPrinter(dialog));
+        case kSetupButton: {
+            // A setup may change what the list shows (the PDF printer's folder).
+            std::string printer = SelectedPrinter(dialog);
+            PrinterSetup(dialog, printer);
+            ListPrinters(dialog, printer);
             return TRUE;
+        }
         case IDCANCEL:
             EndDialog(dialog, 0);
             return TRUE;

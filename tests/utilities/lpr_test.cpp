@@ -46,6 +46,22 @@ std::vector<std::string> Pages(const std::string& pdf) {
     return pages;
 }
 
+// The printer button of the lpr dialog and the list and Setup button of the
+// printer dialog it opens.
+constexpr int kPrinterButton = 980;
+constexpr int kPrinterList = 980;
+constexpr int kPrinterSetupButton = 1090;
+
+std::vector<std::string> ListEntries(HWND list) {
+    std::vector<std::string> entries;
+    char text[512];
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
 class Lpr : public testing::Test {
   protected:
     void SetUp() override {
@@ -234,18 +250,57 @@ TEST_F(Lpr, WithoutHostPrintersTheDefaultIsPdf) {
 }
 
 TEST_F(Lpr, PdfPrinterSetupKeepsItsFolder) {
+    std::string elsewhere = m_work.file("elsewhere");
+    fs::create_directories(elsewhere);
     std::string shown;
     OnNextDialog([&](HWND dialog) {
         char text[512] = {};
         GetDlgItemText(dialog, kPdfFolderBox, text, sizeof text);
         shown = text;
-        SetDlgItemText(dialog, kPdfFolderBox, "/tmp/elsewhere");
+        SetDlgItemText(dialog, kPdfFolderBox, elsewhere.c_str());
         TestPressKey(VK_RETURN);
     });
     EXPECT_TRUE(PrinterSetup(nullptr, "PDF"));
     EXPECT_EQ(shown, m_pdf);
-    EXPECT_EQ(DefaultPrinter().port, "/tmp/elsewhere");
+    EXPECT_EQ(DefaultPrinter().port, elsewhere);
     EXPECT_FALSE(PrinterSetup(nullptr, "nosuch"));
+}
+
+// The printer dialog lists the folder a setup made at once, and the printer
+// chosen stays chosen (not the default one).
+TEST_F(Lpr, ThePrinterListShowsWhatASetupChangedAndKeepsTheChoice) {
+    TempDir office;
+    TestSetHostPrinters({{"Office", office.path().string()}}, "Office");
+    std::string made = m_work.file("made/pdf");
+    SetMessageBoxHook([this](const MessageBoxCall& call) {
+        m_messages.push_back(call.text);
+        return IDYES;
+    });
+    std::vector<std::string> entries;
+    std::string command;
+    OnNextDialog([&](HWND dialog) {
+        OnNextDialog([&](HWND printers) {
+            HWND list = GetDlgItem(printers, kPrinterList);
+            std::string pdf = "PDF on " + m_pdf;
+            SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(pdf.c_str()));
+            OnNextDialog([&](HWND setup) {
+                SetDlgItemText(setup, kPdfFolderBox, made.c_str());
+                TestPressKey(VK_RETURN);
+            });
+            TestClick(GetDlgItem(printers, kPrinterSetupButton));
+            TestPumpMessages();
+            entries = ListEntries(list);
+            TestPressKey(VK_RETURN);
+        });
+        TestClick(GetDlgItem(dialog, kPrinterButton));
+        TestPumpMessages();
+        TestPressKey(VK_RETURN);
+    });
+    OpenDialog(GetProgramInstance(), "lpr", nullptr, LPRDLGPROC, reinterpret_cast<LPARAM>(&command));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Office on Office", "PDF on " + made}));
+    EXPECT_EQ(command, "lpr -P \"PDF\" ");
+    EXPECT_EQ(m_messages.size(), 1u); // the question whether to make the folder
 }
 
 TEST_F(Lpr, DialogBuildsBannerAndPrinterOptions) {

@@ -7,6 +7,7 @@
 #include "platform/core/dialog_template.h"
 #include "platform/core/driver_loader.h"
 #include "platform/core/gdi.h"
+#include "platform/core/message_box.h"
 #include "platform/core/window.h"
 #include "platform/core/window_object.h"
 #include "platform/host/profile.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -221,13 +223,8 @@ void Abort(PrintJob& job) {
 // the named file only once the job is whole.
 bool MakeTemporaryPdf(PrintJob& job) {
     std::string folder = job.printer.pdfFolder;
-    std::string made;
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        made = folder.substr(0, slash);
-        mkdir(made.c_str(), 0777);
-        if (slash == std::string::npos)
-            break;
-    }
+    std::error_code ignored; // a folder that cannot be made fails the file below
+    std::filesystem::create_directories(folder, ignored);
     // A signal that ends the run removes the unfinished file. The finished
     // file gets the permissions of any new file.
     std::optional<std::string> temporary =
@@ -295,6 +292,36 @@ void CupsDeviceMode(HWND owner, HMODULE, LPCSTR device, LPCSTR) {
     SaveSetting(device, "Orientation", page.landscape ? "Landscape" : "Portrait");
 }
 
+constexpr const char* kPdfSetupTitle = "PDF Printer Setup";
+
+int AskInPdfSetup(HWND dialog, const std::string& text, UINT type) {
+    return MessageBox(dialog, text.c_str(), kPdfSetupTitle, type);
+}
+
+// Whether a folder can take the PDF files: an existing folder, or a missing
+// one the user agrees to have made (with the folders above it) and that could
+// be made.
+bool PdfFolderReady(HWND dialog, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(status))
+        return true;
+    if (std::filesystem::exists(status)) {
+        AskInPdfSetup(dialog, folder + " is not a folder.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (AskInPdfSetup(dialog, "The folder " + folder + " does not exist.\nCreate it?",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        AskInPdfSetup(dialog, "Cannot create " + folder + ": " + error.message(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
 BOOL PdfSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -304,8 +331,14 @@ BOOL PdfSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             std::string folder = WindowText(GetDlgItem(dialog, kPdfFolderBox));
-            if (!folder.empty())
+            if (!folder.empty()) {
+                if (!PdfFolderReady(dialog, folder)) {
+                    SetFocus(GetDlgItem(dialog, kPdfFolderBox));
+                    SendDlgItemMessage(dialog, kPdfFolderBox, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+                    return TRUE;
+                }
                 SaveSetting(kPdfPrinter, "Folder", folder);
+            }
             EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -323,7 +356,7 @@ BOOL PdfSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void PdfDeviceMode(HWND owner, HMODULE, LPCSTR, LPCSTR) {
     DialogTemplateBlock block =
         DialogTemplateNew(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr,
-                          "PDF Printer Setup", nullptr, nullptr, 0, 0, 0, 220, 62);
+                          kPdfSetupTitle, nullptr, nullptr, 0, 0, 0, 220, 62);
     DialogTemplateAddControl(block, "static", "&Folder for the PDF files:",
                              WS_CHILD | WS_VISIBLE | SS_LEFT, -1, 8, 8, 200, 8, 0, nullptr);
     DialogTemplateAddControl(block, "edit", "",

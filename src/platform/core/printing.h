@@ -19,7 +19,9 @@
 // A printer's setup runs through its driver's "DeviceMode" entry, as on
 // Windows: LoadLibrary("CUPS.DRV") or ("PDF.DRV"), GetProcAddress, call,
 // FreeLibrary. The CUPS driver shows the host's page set-up dialog; the PDF
-// driver a small dialog of its own (resource "PDFSETUP": edit 100 the folder).
+// driver a small dialog of its own (resource "PDFSETUP": edit 100 the folder),
+// whose OK takes only a folder: a missing one is made, with the folders above
+// it, once the user agrees.
 // Settings are kept per printer in section "Printer NAME" of "vesk.ini".
 #pragma once
 
