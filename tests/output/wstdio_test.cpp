@@ -5,6 +5,7 @@
 #include "platform/core/system.h"
 #include "platform/core/clipboard.h"
 #include "platform/core/dialog.h"
+#include "platform/core/file_dialog.h"
 #include "support/layer_testing.h"
 #include "support/message_boxes.h"
 #include "platform/core/window.h"
@@ -531,6 +532,21 @@ TEST_P(OutputWindowCommands, TheMenuOffersTheCommandsAndClearEmptiesTheWindow) {
     EXPECT_EQ(m_output->SelectedText(), "");
     m_output->Printf("after\n");
     EXPECT_EQ(m_output->Ring()->Line(0), "after");
+}
+
+// Save As writes the window's text as it shows it, a last line without its
+// line end included.
+TEST_P(OutputWindowCommands, SaveAsWritesTheWindowsText) {
+    TempDir work;
+    ChangeDir into(work.path());
+    m_output->Printf("caf\xc3\xa9\tend\nno line end");
+    OnNextDialog([](HWND dialog) {
+        SetDlgItemText(dialog, kSaveNameBox, "saved.txt");
+        TestPressKey(VK_RETURN);
+    });
+    m_output->SaveAs();
+    EXPECT_EQ(ReadFile(work.file("saved.txt")),
+              "alpha beta\ngamma_delta, epsilon\nzeta Beta\ncaf\xc3\xa9    end\nno line end");
 }
 
 TEST_P(OutputWindowCommands, TheWheelScrollsThreeLinesATurn) {

@@ -4,7 +4,12 @@
 #include "platform/host/profile.h"
 #include "support/test_env.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -75,6 +80,44 @@ TEST_F(Files, ReadOnlyIsTheOwnersWritePermission) {
     ASSERT_TRUE(DosGetFileAttributes(file, attributes));
     EXPECT_EQ(attributes, FA_ARCH);
     EXPECT_FALSE(DosSetFileAttributes(m_dir.file("nosuch"), 0));
+}
+
+// A file is written whole or not at all: a new one appears complete, a
+// replaced one keeps its mode (and its link) and every byte until the new
+// text is whole, and a failed write leaves nothing behind.
+TEST_F(Files, AWholeFileIsWrittenOrNothing) {
+    std::string fresh = m_dir.file("fresh.txt");
+    ASSERT_TRUE(DosWriteWholeFile(fresh, "one\ntwo\n"));
+    EXPECT_EQ(ReadFile(fresh), "one\ntwo\n");
+
+    std::string kept = m_dir.file("kept.txt");
+    WriteFile(kept, "old\n");
+    std::filesystem::permissions(kept, std::filesystem::perms(0640));
+    std::filesystem::create_symlink(kept, m_dir.file("link"));
+    ASSERT_TRUE(DosWriteWholeFile(m_dir.file("link"), "new\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir.file("link")));
+    EXPECT_EQ(ReadFile(kept), "new\n");
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0640));
+
+    EXPECT_FALSE(DosWriteWholeFile(m_dir.file("nosuch/x.txt"), "x"));
+    // A full disk: the child process may write 4 KiB at the most.
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        bool written = DosWriteWholeFile(kept, std::string(100000, 'x'));
+        _exit(written ? 1 : errno == EFBIG ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(kept), "new\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fresh.txt", "kept.txt", "link"}));
 }
 
 TEST_F(Files, DateAndTimeRoundTripWithEvenSeconds) {
