@@ -46,6 +46,7 @@ constexpr HelpTopic kTopics[] = {
     {26, "wc: Word counter"},
     {40, "pwd: Show current directory"},
     {41, "The command bar"},
+    {42, "Output windows"},
 };
 
 using HelpViewer = OnQt;
